@@ -702,7 +702,7 @@ void Tfrm_Main::btn_PomocClick() {
 }
 
 DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption, DialogIcon icon,
-                            DialogButtons buttons) {
+                            DialogButtons buttons, DialogTopic /*topic*/) {
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -718,4 +718,9 @@ DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption,
 
 void Tfrm_Main::Convert(std::span<std::uint8_t> text) {
     ConvertTextWithSelectors(cbb_1->currentIndex(), cbb_2->currentIndex(), text);
+}
+
+EncodingPair Tfrm_Main::Chosen() const {
+    return {CharsetForSelector(cbb_1->currentIndex(), SourceCharset),
+            CharsetForSelector(cbb_2->currentIndex(), TargetCharset)};
 }

@@ -47,10 +47,12 @@ public:
 
     // konwpl::UserDialog: a modal box over every window of the program.
     konwpl::DialogAnswer Ask(const std::string& text, const std::string& caption,
-                             konwpl::DialogIcon icon, konwpl::DialogButtons buttons) override;
+                             konwpl::DialogIcon icon, konwpl::DialogButtons buttons,
+                             konwpl::DialogTopic topic) override;
     // konwpl::ConvertText: from the encoding chosen in cbb_1 to the one in cbb_2, read anew at
     // every call.
     void Convert(std::span<std::uint8_t> text) override;
+    konwpl::EncodingPair Chosen() const override;
 
     // The controls, by the names the program has always given them (as a form's published
     // fields; the tests find them by the same names).

@@ -37,7 +37,7 @@ TypedAnswer ParseTypedAnswer(const std::string& line) {
 
 DialogAnswer TerminalDialog::Ask(const std::string& text, const std::string& caption,
                                  DialogIcon /*icon: the caption says enough on a terminal*/,
-                                 DialogButtons buttons) {
+                                 DialogButtons buttons, DialogTopic /*topic*/) {
     out_ << '[' << caption << "]\n" << TerminalLines(text) << '\n';
     if (buttons == DialogButtons::Ok) {
         out_.flush();

@@ -24,7 +24,7 @@ public:
         : policy_(policy), in_(in), out_(out) {}
 
     DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon,
-                     DialogButtons buttons) override;
+                     DialogButtons buttons, DialogTopic topic) override;
 
 private:
     DialogAnswer ReadAnswer();

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
 
     std::vector<FileReport> reports;
     try {
-        reports = RunBatch(request, dialog, conversion);
+        reports = RunBatch(request, dialog, conversion).files;
     } catch (const FileError& error) {
         std::cout.flush();
         std::cerr << kProgram << ": " << error.what() << '\n';

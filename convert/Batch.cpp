@@ -1,5 +1,6 @@
 #include "convert/Batch.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -36,8 +37,8 @@ bool CopyOntoItself(const fs::path& source, const fs::path& sourceDir, const fs:
 bool ConfirmOverwrite(const fs::path& destination, UserDialog& dialog) {
     const std::string text =
         "Plik " + DisplayPath(destination) + " już istnieje!\rCzy na pewno go nadpisać?!";
-    return dialog.Ask(text, "Pytanie zasadnicze", DialogIcon::Warning, DialogButtons::YesNo) ==
-           DialogAnswer::Yes;
+    return dialog.Ask(text, "Pytanie zasadnicze", DialogIcon::Warning, DialogButtons::YesNo,
+                      DialogTopic::Overwrite) == DialogAnswer::Yes;
 }
 
 }  // namespace
@@ -74,15 +75,15 @@ bool FitsRecordSize(const fs::path& path, TTypDokumentu type, Edition edition) {
 FileReport ConvertOneFile(const fs::path& name, const fs::path& sourceDir, const fs::path& destDir,
                           TTypDokumentu type, Edition edition, UserDialog& dialog,
                           ConvertText& convert) {
-    FileReport report{sourceDir / name, FileOutcome::Skipped};
+    FileReport report(sourceDir / name, FileOutcome::Skipped);
     if (!FitsRecordSize(sourceDir / name, type, edition)) {
         const std::string text =
             "Nie wydaje mi się, żeby to był właściwy typ pliku.\r"
             "Czy na pewno chcesz dokonac konwersji za pomocą wybranego narzędzia\r"
             "na pliku " +
             DisplayPath(name) + "?";
-        if (dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::YesNo) !=
-            DialogAnswer::Yes) {
+        if (dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::YesNo,
+                       DialogTopic::RecordSize) != DialogAnswer::Yes) {
             return report;
         }
     }
@@ -98,7 +99,8 @@ FileReport ConvertOneFile(const fs::path& name, const fs::path& sourceDir, const
     } else if (const RecordLayout* layout = LayoutFor(type, edition)) {
         done = ConvertRecordFile(name, sourceDir, destDir, *layout, dialog, convert);
     } else {
-        dialog.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error, DialogButtons::Ok);
+        dialog.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error, DialogButtons::Ok,
+                   DialogTopic::Message);
         report.outcome = FileOutcome::Refused;
         return report;
     }
@@ -109,18 +111,26 @@ FileReport ConvertOneFile(const fs::path& name, const fs::path& sourceDir, const
     return report;
 }
 
-std::vector<FileReport> RunBatch(const BatchRequest& request, UserDialog& dialog,
-                                 ConvertText& convert) {
-    std::vector<FileReport> reports;
-    for (const fs::path& source : request.sources) {
+BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
+                     BatchProgress& progress) {
+    BatchReport report;
+    const auto done = [&](FileReport file) {
+        progress.FileDone(file);
+        report.files.push_back(std::move(file));
+    };
+    for (std::size_t index = 0; index < request.sources.size(); ++index) {
+        const fs::path& source = request.sources[index];
         const fs::path name = source.filename();
         const fs::path sourceDir = source.parent_path();
         const fs::path& destDir = request.destDir;
+        progress.FileStarted(
+            index, request.sources.size(), source,
+            static_cast<std::uint64_t>(std::max<std::int64_t>(0, FileSizeOf(source))));
 
         if (request.type == tdNone && CopyOntoItself(source, sourceDir, destDir)) {
             dialog.Ask("Nie można nadpisać pliku na siebie!", "Błąd", DialogIcon::Warning,
-                       DialogButtons::Ok);
-            reports.push_back({source, FileOutcome::Skipped});
+                       DialogButtons::Ok, DialogTopic::Message);
+            done({source, FileOutcome::Skipped});
             continue;
         }
         // The file that will be replaced: the copy keeps the name as it is, the conversions
@@ -128,13 +138,18 @@ std::vector<FileReport> RunBatch(const BatchRequest& request, UserDialog& dialog
         const fs::path destination =
             request.type == tdNone ? destDir / name : EngineDestination(name, destDir);
         if (FileExists(destination) && !ConfirmOverwrite(destination, dialog)) {
-            reports.push_back({source, FileOutcome::Skipped});
+            done({source, FileOutcome::Skipped});
             continue;
         }
-        reports.push_back(ConvertOneFile(name, sourceDir, destDir, request.type, request.edition,
-                                         dialog, convert));
+        done(ConvertOneFile(name, sourceDir, destDir, request.type, request.edition, dialog,
+                            convert));
     }
-    return reports;
+    return report;
+}
+
+BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert) {
+    BatchProgress silent;
+    return RunBatch(request, dialog, convert, silent);
 }
 
 }  // namespace konwpl

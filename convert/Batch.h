@@ -20,25 +20,12 @@ struct BatchRequest {
     Edition edition = Edition::Standard;
 };
 
-// What became of one file.
-enum class FileOutcome {
-    Converted,  // the record engine or the whole-text conversion wrote it
-    Copied,     // copied without conversion
-    Skipped,    // a question answered No, or the same-folder copy refused
-    Refused,    // no converter for the type code
-};
-
-struct FileReport {
-    std::filesystem::path source;
-    FileOutcome outcome;
-    std::uint64_t records = 0;  // records converted (bytes for the whole-text conversion)
-};
-
 // Handles every file of the request in order. A file-system failure leaves as FileError and
-// ends the batch: the files before it stay done, the files after it are not touched. The
-// returned report lists every file handled.
-std::vector<FileReport> RunBatch(const BatchRequest& request, UserDialog& dialog,
-                                 ConvertText& convert);
+// ends the batch: the files before it stay done (`progress` has been told of each), the files
+// after it are not touched. The returned report lists every file handled.
+BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
+                     BatchProgress& progress);
+BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert);
 
 // The step for one file after RunBatch's questions: the size check, then the operation.
 FileReport ConvertOneFile(const std::filesystem::path& name, const std::filesystem::path& sourceDir,

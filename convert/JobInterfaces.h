@@ -1,11 +1,14 @@
-// What the conversion jobs need from the front end that runs them: a way to ask the user, and
-// the conversion of one text value with the encodings the user has chosen. The window, the
-// command-line tool and the tests each implement both.
+// What the conversion jobs need from the front end that runs them: a way to ask the user, the
+// conversion of one text value with the encodings the user has chosen, and a way to follow a
+// batch and stop it. The window, the command-line tool and the tests each implement them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "charset/PlLetters.h"
 
@@ -15,13 +18,28 @@ enum class DialogIcon { Warning, Error, Question };
 enum class DialogButtons { Ok, YesNo };
 enum class DialogAnswer { Ok, Yes, No };
 
+// What a question is about, so that a front end that answers for the user (konwpl-cli's --yes,
+// --replace-backup, --force) can tell which answers it has been given.
+enum class DialogTopic {
+    Message,        // an OK box: an error or a refusal
+    Overwrite,      // "Plik ... już istnieje!": replace a file in the destination folder
+    RecordSize,     // the size is not a whole number of records
+    ReplaceBackup,  // an older backup exists: its Yes gives up the unconverted copy kept there
+    Doubt,          // the file does not look like what was chosen (its type or its encoding)
+};
+
 // A modal question or message. Texts are UTF-8 and break their lines with a single carriage
-// return. A Yes/No question has no other answer than Yes or No.
+// return. A Yes/No question has no other answer than Yes or No, and No is the safe one.
 class UserDialog {
 public:
     virtual ~UserDialog() = default;
     virtual DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon,
-                             DialogButtons buttons) = 0;
+                             DialogButtons buttons, DialogTopic topic) = 0;
+};
+
+struct EncodingPair {
+    PlCharset from;
+    PlCharset to;
 };
 
 // Converts one text value in place with the encodings chosen at the moment of the call; the
@@ -31,17 +49,62 @@ class ConvertText {
 public:
     virtual ~ConvertText() = default;
     virtual void Convert(std::span<std::uint8_t> text) = 0;
+    // The encodings a text value would be converted from and to at this moment.
+    virtual EncodingPair Chosen() const = 0;
 };
 
 // A conversion with one pair of encodings for a whole run, for a front end whose choice cannot
 // change while a batch runs (konwpl-cli, the benchmarks): one table serves every text value.
 class FixedConversion : public ConvertText {
 public:
-    FixedConversion(PlCharset from, PlCharset to) : table_(TranslationFor(from, to)) {}
+    FixedConversion(PlCharset from, PlCharset to)
+        : encodings_{from, to}, table_(TranslationFor(from, to)) {}
     void Convert(std::span<std::uint8_t> text) override { Translate(table_, text); }
+    EncodingPair Chosen() const override { return encodings_; }
 
 private:
+    EncodingPair encodings_;
     const TranslationTable& table_;
+};
+
+// What became of one file of a batch.
+enum class FileOutcome {
+    Converted,  // the record engine or the whole-text conversion wrote it
+    Copied,     // copied without conversion
+    Skipped,    // a question answered No, or the same-folder copy refused
+    Refused,    // no converter for the type code, or not a file that can be converted
+};
+
+struct FileReport {
+    FileReport() = default;
+    FileReport(std::filesystem::path file, FileOutcome what)
+        : source(std::move(file)), outcome(what) {}
+
+    std::filesystem::path source;
+    FileOutcome outcome = FileOutcome::Skipped;
+    std::filesystem::path destination;  // the file written, when one was
+    std::uint64_t records = 0;          // records converted (bytes for the whole-text conversion)
+    std::uint64_t droppedBytes = 0;     // bytes after the last whole record, left out
+};
+
+struct BatchReport {
+    std::vector<FileReport> files;  // every file handled, in order
+    bool stopped = false;           // the front end stopped the batch before its end
+};
+
+// Follows a batch as it runs and lets the front end stop it. Every call comes on the thread
+// that runs the batch; each has a default that does nothing.
+class BatchProgress {
+public:
+    virtual ~BatchProgress() = default;
+    // File `index` (from 0) of `count` begins; `bytes` is its size.
+    virtual void FileStarted(std::size_t /*index*/, std::size_t /*count*/,
+                             const std::filesystem::path& /*source*/, std::uint64_t /*bytes*/) {}
+    // `done` bytes of the current file have been read. False stops the batch: the file being
+    // written is left as it was, the files done stay done.
+    virtual bool KeepGoing(std::uint64_t /*done*/) { return true; }
+    // A file has been handled, whatever became of it.
+    virtual void FileDone(const FileReport& /*report*/) {}
 };
 
 }  // namespace konwpl

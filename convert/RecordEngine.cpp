@@ -43,8 +43,8 @@ bool ConfirmBackupReplace(const fs::path& backupPath, UserDialog& dialog) {
                              "\rOznacza to, że konwersja była już dokonana na tym pliku."
                              "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
                              "\ri dokonać powtórnej konwersji?";
-    if (dialog.Ask(text, "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo) !=
-        DialogAnswer::Yes) {
+    if (dialog.Ask(text, "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
+                   DialogTopic::ReplaceBackup) != DialogAnswer::Yes) {
         return false;
     }
     // Going on after a failed deletion would, on Windows, leave the old backup in the way of the

@@ -40,7 +40,7 @@ protected:
 
     std::vector<FileReport> Run(TTypDokumentu type, std::vector<fs::path> files, fs::path to,
                                 Edition edition = Edition::Standard) {
-        return RunBatch({type, std::move(files), std::move(to), edition}, dialog, convert);
+        return RunBatch({type, std::move(files), std::move(to), edition}, dialog, convert).files;
     }
 
     std::vector<std::string> Captions() const {

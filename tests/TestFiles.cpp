@@ -66,8 +66,8 @@ std::vector<std::string> FolderEntries(const fs::path& folder) {
 }
 
 DialogAnswer ScriptedDialog::Ask(const std::string& text, const std::string& caption,
-                                 DialogIcon icon, DialogButtons buttons) {
-    asked.push_back({text, caption, icon, buttons});
+                                 DialogIcon icon, DialogButtons buttons, DialogTopic topic) {
+    asked.push_back({text, caption, icon, buttons, topic});
     if (buttons == DialogButtons::Ok) {
         return DialogAnswer::Ok;
     }

@@ -44,6 +44,7 @@ struct Question {
     std::string caption;
     DialogIcon icon;
     DialogButtons buttons;
+    DialogTopic topic;
 };
 
 // Answers from a script, in order; once the script is spent, OK boxes get OK and questions
@@ -55,7 +56,7 @@ public:
         : answers_(std::move(answers)), fallback_(fallback) {}
 
     DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon,
-                     DialogButtons buttons) override;
+                     DialogButtons buttons, DialogTopic topic) override;
 
     std::vector<Question> asked;
 

@@ -223,21 +223,21 @@ TEST_F(WindowsTest, ADriveRootAsDestination) {
 
     // Into the root: the destination's folder text is C:\ itself.
     auto reports =
-        RunBatch({tdAdresy, {source / name}, "C:\\", Edition::Standard}, dialog, convert);
+        RunBatch({tdAdresy, {source / name}, "C:\\", Edition::Standard}, dialog, convert).files;
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].outcome, FileOutcome::Converted);
     EXPECT_TRUE(dialog.asked.empty());
     EXPECT_EQ(ReadBytes(root.path()), AddressFile(2, kA_CP852));
 
     // In place at the root: the backup stands beside the file, C:\NAMEtemp08.
-    reports = RunBatch({tdAdresy, {root.path()}, "C:\\", Edition::Standard}, dialog, convert);
+    reports = RunBatch({tdAdresy, {root.path()}, "C:\\", Edition::Standard}, dialog, convert).files;
     EXPECT_EQ(reports[0].outcome, FileOutcome::Converted);
     EXPECT_EQ(ReadBytes(fs::path(root.path()) += "temp08"), AddressFile(2, kA_CP852));
     EXPECT_TRUE(fs::exists(root.path()));
 
     // A copy from the root onto the root is refused like any other copy onto its own folder.
     dialog.asked.clear();
-    reports = RunBatch({tdNone, {root.path()}, "C:\\", Edition::Standard}, dialog, convert);
+    reports = RunBatch({tdNone, {root.path()}, "C:\\", Edition::Standard}, dialog, convert).files;
     EXPECT_EQ(reports[0].outcome, FileOutcome::Skipped);
     ASSERT_EQ(dialog.asked.size(), 1u);
     EXPECT_EQ(dialog.asked[0].text, "Nie można nadpisać pliku na siebie!");

@@ -548,7 +548,7 @@ void Unit_Main_test::waitCursorWhileBatchRuns() {
     window.SetBatchRunner([&](const BatchRequest&, UserDialog& dialog, ConvertText&) {
         during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
                                                 : Qt::ArrowCursor;
-        dialog.Ask("Pytanie", "Błąd", DialogIcon::Warning, DialogButtons::Ok);
+        dialog.Ask("Pytanie", "Błąd", DialogIcon::Warning, DialogButtons::Ok, DialogTopic::Message);
     });
     BoxAnswerer answerer;
     window.btn_Adresy->click();
@@ -892,7 +892,8 @@ void Unit_Main_test::askShowsModalBox() {
     Tfrm_Main window(Edition::Standard);
     BoxAnswerer answerer({press});
 
-    const DialogAnswer given = window.Ask(text.toStdString(), "Pytanie zasadnicze", icon, buttons);
+    const DialogAnswer given =
+        window.Ask(text.toStdString(), "Pytanie zasadnicze", icon, buttons, DialogTopic::Overwrite);
 
     QCOMPARE(given, answer);
     QCOMPARE(answerer.seen().size(), 1);
@@ -908,8 +909,10 @@ void Unit_Main_test::yesNoBoxLeavesOnlyByItsButtons() {
     Tfrm_Main window(Edition::Standard);
     BoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Ok}, true);
 
-    QCOMPARE(window.Ask("?", "Błąd", DialogIcon::Warning, DialogButtons::YesNo), DialogAnswer::Yes);
-    QCOMPARE(window.Ask("!", "Błąd", DialogIcon::Warning, DialogButtons::Ok), DialogAnswer::Ok);
+    QCOMPARE(window.Ask("?", "Błąd", DialogIcon::Warning, DialogButtons::YesNo, DialogTopic::Doubt),
+             DialogAnswer::Yes);
+    QCOMPARE(window.Ask("!", "Błąd", DialogIcon::Warning, DialogButtons::Ok, DialogTopic::Message),
+             DialogAnswer::Ok);
 
     QCOMPARE(answerer.seen().size(), 2);
     QCOMPARE(answerer.seen()[0].leftByEscapeOrClose, false);

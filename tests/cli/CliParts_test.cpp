@@ -102,9 +102,10 @@ TEST(TerminalDialog, YesNoQuestionsByPolicyAndTypedAnswer) {
         std::istringstream in(c.typed);
         std::ostringstream out;
         TerminalDialog dialog(c.policy, in, out);
-        EXPECT_EQ(dialog.Ask("Plik X już istnieje!\rCzy na pewno go nadpisać?!",
-                             "Pytanie zasadnicze", DialogIcon::Warning, DialogButtons::YesNo),
-                  c.answer)
+        EXPECT_EQ(
+            dialog.Ask("Plik X już istnieje!\rCzy na pewno go nadpisać?!", "Pytanie zasadnicze",
+                       DialogIcon::Warning, DialogButtons::YesNo, DialogTopic::Overwrite),
+            c.answer)
             << '"' << c.typed << '"';
         EXPECT_EQ(out.str(), std::string("[Pytanie zasadnicze]\nPlik X już istnieje!\n"
                                          "Czy na pewno go nadpisać?!\nTak/Nie [t/n]: ") +
@@ -119,9 +120,9 @@ TEST(TerminalDialog, AMessageIsPrintedAndReadsNothing) {
         std::istringstream in("t\n");
         std::ostringstream out;
         TerminalDialog dialog(policy, in, out);
-        EXPECT_EQ(
-            dialog.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error, DialogButtons::Ok),
-            DialogAnswer::Ok);
+        EXPECT_EQ(dialog.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error,
+                             DialogButtons::Ok, DialogTopic::Message),
+                  DialogAnswer::Ok);
         EXPECT_EQ(out.str(), "[Brak konwertera]\nBłąd konwersji.\n");
         std::string rest;
         std::getline(in, rest);
@@ -133,7 +134,8 @@ TEST(TerminalDialog, EveryCarriageReturnBreaksALine) {
     std::istringstream in;
     std::ostringstream out;
     TerminalDialog dialog(AnswerPolicy::AlwaysNo, in, out);
-    dialog.Ask("a\rb\r\rc", "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo);
+    dialog.Ask("a\rb\r\rc", "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
+               DialogTopic::ReplaceBackup);
     EXPECT_EQ(out.str(), "[Zapytanie strategiczne]\na\nb\n\nc\nTak/Nie [t/n]: nie (--no)\n");
 }
 
