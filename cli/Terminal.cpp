@@ -1,6 +1,7 @@
 #include "cli/Terminal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 #ifdef _WIN32
 #include <io.h>

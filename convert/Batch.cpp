@@ -143,7 +143,15 @@ FileReport Batch::Handle(const fs::path& source) {
     if (const std::string why = NotAFile(source, FactsOf(plan.source).kind); !why.empty()) {
         return Refused(source, why);
     }
-    if (!plan.InPlace()) {
+    if (plan.InPlace()) {
+        if (const FileKind kind = FactsOf(*plan.backup).kind;
+            kind == FileKind::Directory || kind == FileKind::Other) {
+            return Refused(source, "Nie można zachować kopii zapasowej pliku " +
+                                       DisplayPath(source) + ": nazwę " +
+                                       DisplayPath(*plan.backup) +
+                                       " nosi folder lub urządzenie. Pominięto plik.");
+        }
+    } else {
         if (const std::string why = NotAFile(plan.destination, FactsOf(plan.destination).kind);
             !why.empty()) {
             return Refused(source, why);

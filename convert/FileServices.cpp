@@ -158,9 +158,7 @@ void RecoverInterruptedRun(const fs::path& file) {
     const fs::path previous = SideFilePath(file, SideFile::PreviousBackup);
 
     if (Exists(previous)) {
-        if (Exists(backup) && SameFile(previous, backup)) {
-            Remove(previous);  // only a second name of the backup
-        } else if (!Exists(backup) || Exists(temporary)) {
+        if (!Exists(backup) || Exists(temporary)) {
             // The new file never took the file's name: the older backup is still the backup.
             Rename(previous, backup);
         } else {
@@ -401,71 +399,27 @@ void OutputFile::Commit() {
     platform::FlushFolder(destination_.parent_path());
 }
 
-// The file never leaves its own name until the new file takes it in one rename. With hard links
-// it first gets a second name, which becomes the backup; without them (FAT and some network
-// drives) a copy of it does. The older backup keeps a second name of its own (or is set aside)
-// until the new file stands, so that after any failure it is still there.
+// The file never leaves its own name until the new file takes it in one rename. First it gets a
+// second name, which becomes the backup: a hard link, or where the file system has none (FAT and
+// some network drives) a copy. An older backup is set aside meanwhile and given up only once the
+// new file stands, so that after any failure it is back under its name.
 void OutputFile::CommitInPlace(const fs::path& backup) {
     Finish();
     const fs::path oldName = SideFilePath(destination_, SideFile::OldName);
     const fs::path previous = SideFilePath(destination_, SideFile::PreviousBackup);
-    const bool hadBackup = Exists(backup);
+    const platform::FileKind standing = FactsOf(backup).kind;
+    if (standing == platform::FileKind::Directory || standing == platform::FileKind::Other) {
+        throw FileError("Cannot rename file " + DisplayPath(destination_) + " to " +
+                            DisplayPath(backup) + ": a folder or a device has that name",
+                        std::make_error_code(std::errc::file_exists));
+    }
+    const bool hadBackup = standing == platform::FileKind::Regular;
 
     if (!Attempt(FileStep::Link, [&] { return platform::HardLink(destination_, oldName); })) {
         StepTaken();
-        CommitByLinks(backup, oldName, previous, hadBackup);
     } else {
-        CommitByCopy(backup, oldName, previous, hadBackup);
+        CopyAside(destination_, oldName, like_);
     }
-    temporary_.clear();
-    // A read-only file shares its attribute with the backup's name; the rename cleared it.
-    platform::SetReadOnly(backup, (like_.mode & 0222) == 0);
-    platform::FlushFolder(destination_.parent_path());
-}
-
-void OutputFile::CommitByLinks(const fs::path& backup, const fs::path& oldName,
-                               const fs::path& previous, bool hadBackup) {
-    try {
-        if (hadBackup) {
-            if (const std::error_code error =
-                    Attempt(FileStep::Link, [&] { return platform::HardLink(backup, previous); })) {
-                Fail("Cannot create file", previous, error);
-            }
-            StepTaken();
-        }
-        Rename(oldName, backup);
-    } catch (const FileError&) {
-        // Only second names were made: the file and the older backup stand as they were.
-        platform::Remove(oldName);
-        if (hadBackup) {
-            platform::Remove(previous);
-        }
-        throw;
-    }
-    try {
-        Rename(temporary_, destination_);
-    } catch (const FileError& failure) {
-        // The file still stands; the backup's name goes back to the older backup.
-        const std::error_code undo =
-            hadBackup ? platform::RenameReplacing(previous, backup) : platform::Remove(backup);
-        if (undo && hadBackup) {
-            throw FileError(std::string(failure.what()) + "; the older backup is kept as " +
-                                DisplayPath(previous),
-                            failure.code());
-        }
-        throw;
-    }
-    if (hadBackup) {
-        // Left behind only if the system refuses: the next run on this file removes it.
-        if (!platform::Remove(previous)) {
-            StepTaken();
-        }
-    }
-}
-
-void OutputFile::CommitByCopy(const fs::path& backup, const fs::path& oldName,
-                              const fs::path& previous, bool hadBackup) {
-    CopyAside(destination_, oldName, like_);
     bool setAside = false;
     try {
         if (hadBackup) {
@@ -491,9 +445,14 @@ void OutputFile::CommitByCopy(const fs::path& backup, const fs::path& oldName,
         }
         throw;
     }
+    temporary_.clear();
+    // Left behind only if the system refuses: the next run on this file removes it.
     if (hadBackup && !platform::Remove(previous)) {
         StepTaken();
     }
+    // A read-only file shares its attribute with the backup's name; the rename cleared it.
+    platform::SetReadOnly(backup, (like_.mode & 0222) == 0);
+    platform::FlushFolder(destination_.parent_path());
 }
 
 }  // namespace konwpl

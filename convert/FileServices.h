@@ -26,7 +26,7 @@ enum class SideFile {
     Lock,            // held while a run writes the destination
     Temporary,       // the new content, until it takes the destination's name
     OldName,         // in place: a second name (or a copy) of the file being replaced
-    PreviousBackup,  // in place: the older backup, until the new one has taken its place
+    PreviousBackup,  // in place: the older backup, set aside until the new file stands
 };
 std::filesystem::path SideFilePath(const std::filesystem::path& destination, SideFile which);
 
@@ -103,10 +103,6 @@ public:
 
 private:
     void Finish();
-    void CommitByLinks(const std::filesystem::path& backup, const std::filesystem::path& oldName,
-                       const std::filesystem::path& previous, bool hadBackup);
-    void CommitByCopy(const std::filesystem::path& backup, const std::filesystem::path& oldName,
-                      const std::filesystem::path& previous, bool hadBackup);
     void Discard() noexcept;
 
     std::filesystem::path destination_;

@@ -6,6 +6,7 @@
 #include "convert/FileError.h"
 #include "convert/FileServices.h"
 #include "convert/Platform.h"
+#include "convert/WholeFile.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -60,6 +61,7 @@ protected:
     fs::path dest = temp / "cel";
     ScriptedDialog dialog;
     testing::FixedConvertText convert{PlCharset::Mazovia, PlCharset::CP852};
+    BatchProgress progress;
 };
 
 TEST_F(BatchTest, NoSelectionDoesNothing) {
@@ -319,6 +321,22 @@ TEST_F(BatchTest, AFolderAmongTheFilesIsRefused) {
     EXPECT_EQ(ReadBytes(source / "KATALOG" / "temp08"), Bytes{3});
     EXPECT_FALSE(fs::exists(dest / "KATALOG"));
     EXPECT_FALSE(fs::exists(source / "KATALOGtemp08"));
+}
+
+// A folder where the backup would go: the file is refused before anything is written, and the
+// engine on its own stops before anything is renamed.
+TEST_F(BatchTest, AFolderInTheWayOfTheBackupStopsTheFile) {
+    WriteBytes(source / "A.REK", AddressFile(1));
+    fs::create_directory(source / "A.REKtemp08");
+    const auto reports = Run(tdAdresy, {source / "A.REK"}, source);
+    EXPECT_EQ(reports[0].outcome, FileOutcome::Refused);
+    ASSERT_FALSE(dialog.asked.empty());
+    EXPECT_NE(dialog.asked.back().text.find("folder lub urządzenie"), std::string::npos);
+
+    const testing::LockedPlan files("A.REK", source, source);
+    EXPECT_THROW(ConvertWholeText(files.plan, files.lock, convert, progress), FileError);
+    EXPECT_EQ(ReadBytes(source / "A.REK"), AddressFile(1));
+    EXPECT_TRUE(fs::is_empty(source / "A.REKtemp08"));
 }
 
 // A file that is a link is read through; in place the file it points to is converted, its

@@ -28,16 +28,15 @@ TEST(FileServicesTest, SideFilesAreNamedAfterTheirDestination) {
     EXPECT_EQ(SideFilePath(fs::path("d") / "ADRESY.REK", SideFile::Temporary),
               fs::path("d") / ".ADRESY.REK.konwpl-new");
     EXPECT_EQ(SideFilePath("ADRESY.REK", SideFile::Lock), fs::path(".ADRESY.REK.konwpl-lock"));
-    EXPECT_EQ(BackupPathOf(fs::path("d") / "ADRESY.REK"), fs::path("d") / "ADRESY.REKtemp08");
+    EXPECT_EQ(BackupPathOf(fs::path("d") / "ADRESY.REK").filename(), fs::path("ADRESY.REKtemp08"));
 
     // A name that leaves no room is shortened at a letter's start, and two such names that
     // differ only at their end still get different side names.
-    const std::string polish = "\xC5\x82";  // ł, two bytes
-    std::string a;
+    std::u8string a;
     while (a.size() < 250) {
-        a += polish;
+        a += u8"ł";  // two bytes
     }
-    const std::string b = a.substr(0, a.size() - 2) + "x";
+    const std::u8string b = a.substr(0, a.size() - 2) + u8"x";
     for (SideFile which :
          {SideFile::Lock, SideFile::Temporary, SideFile::OldName, SideFile::PreviousBackup}) {
         // Compared as plain strings: the GoogleTest of the system prints no char8_t strings.
@@ -74,10 +73,10 @@ TEST(FileServicesTest, ADestinationIsLockedWhileItIsWritten) {
     const DestinationLock again(file);
 }
 
-// Taking the lock puts right what a killed run left, state by state: with hard links the file
-// gets a second name (OldName), which becomes the backup, while an older backup keeps a second
-// name (PreviousBackup) until the new file stands; without them a copy of the file (OldName)
-// becomes the backup and the older backup is set aside (PreviousBackup) meanwhile.
+// Taking the lock puts right what a killed run left, state by state: the file gets a second
+// name (OldName: a hard link, or without them a copy), the older backup is set aside
+// (PreviousBackup), the second name becomes the backup, the new file takes the file's name, and
+// the older backup goes.
 TEST(FileServicesTest, TakingTheLockPutsRightAnInterruptedRun) {
     const Bytes current{1};
     const Bytes older{2};
@@ -94,14 +93,14 @@ TEST(FileServicesTest, TakingTheLockPutsRightAnInterruptedRun) {
     const State states[] = {
         {"temporary file half written", C, O, N, N, K, C, O},
         {"file linked", C, O, C, N, K, C, O},
-        {"older backup linked", C, O, C, O, K, C, O},
-        {"file's link became the backup", C, C, N, O, K, C, O},
+        {"older backup set aside", C, N, C, O, K, C, O},
+        {"the link became the backup", C, C, N, O, K, C, O},
         {"same, no older backup", C, C, N, N, K, C, N},
         {"new file in place", K, C, N, O, N, K, C},
         {"file copied", C, O, P, N, K, C, O},
-        {"older backup set aside", C, N, P, O, K, C, O},
-        {"copy became the backup", C, P, N, O, K, C, O},
-        {"new file in place, no links", K, P, N, O, N, K, C},
+        {"older backup set aside, copy", C, N, P, O, K, C, O},
+        {"the copy became the backup", C, P, N, O, K, C, O},
+        {"new file in place, copy", K, P, N, O, N, K, C},
     };
     for (const State& s : states) {
         TempDir temp;

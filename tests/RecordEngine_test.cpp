@@ -241,62 +241,57 @@ TEST_P(RecordEngineTest, AnUnwritableDestinationLeavesNoFileBehind) {
 }
 
 // Every step of the in-place commit that can fail, with and without an older backup, on a file
-// system with hard links and on one without (where the first link fails and a copy of the file
-// becomes the backup): the file and the older backup stand as they were, and nothing else is
-// left.
+// system with hard links and on one without (where the link fails and a copy of the file becomes
+// the backup): the file and the older backup stand as they were, and nothing else is left.
 TEST_P(RecordEngineTest, AFailureInPlaceLeavesTheFileAndTheOlderBackupAsTheyWere) {
     const Bytes file = Repeat(LetterRecord(layout(), 2), 3);
     const Bytes older{4, 4};
     struct Case {
         const char* name;
-        bool withLinks;
         FileStep step;
-        int nth;
+        int nth;           // counted with an older backup and hard links
+        bool needsBackup;  // the step happens only where an older backup stands
+        bool needsCopy;    // the step happens only where a copy is made
     };
     const Case cases[] = {
-        {"a write", true, FileStep::Write, 1},
-        {"the flush", true, FileStep::Flush, 1},
-        {"the older backup's second name", true, FileStep::Link, 2},
-        {"the file's second name becoming the backup", true, FileStep::Rename, 1},
-        {"the new file taking the name", true, FileStep::Rename, 2},
-        {"the copy of the file", false, FileStep::Create, 2},
-        {"a write of the copy", false, FileStep::Write, 2},
-        {"the older backup set aside", false, FileStep::Rename, 1},
-        {"the copy becoming the backup", false, FileStep::Rename, 2},
-        {"the new file taking the name, no links", false, FileStep::Rename, 3},
+        {"a write", FileStep::Write, 1, false, false},
+        {"the flush", FileStep::Flush, 1, false, false},
+        {"the copy of the file", FileStep::Create, 2, false, true},
+        {"a write of the copy", FileStep::Write, 2, false, true},
+        {"the older backup set aside", FileStep::Rename, 1, true, false},
+        {"the second name becoming the backup", FileStep::Rename, 2, false, false},
+        {"the new file taking the name", FileStep::Rename, 3, false, false},
     };
     for (const Case& c : cases) {
-        for (const bool hadBackup : {false, true}) {
-            fs::remove_all(source);
-            fs::create_directory(source);
-            WriteBytes(source / "ADRESY.REK", file);
-            std::vector<std::string> expected{"ADRESY.REK"};
-            if (hadBackup) {
-                WriteBytes(source / "ADRESY.REKtemp08", older);
-                expected.push_back("ADRESY.REKtemp08");
-            }
-            int step = c.nth;
-            if (!c.withLinks) {
-                InjectFileFault(FileStep::Link);  // as where the file system has none
-                // Without an older backup the renames are one fewer before the last.
-                if (c.step == FileStep::Rename && !hadBackup) {
-                    if (c.nth == 1) {
-                        ClearFileFaults();
-                        continue;
-                    }
-                    --step;
+        for (const bool links : {true, false}) {
+            for (const bool hadBackup : {false, true}) {
+                if ((c.needsBackup && !hadBackup) || (c.needsCopy && links)) {
+                    continue;
                 }
-            } else if (c.step == FileStep::Link && !hadBackup) {
-                continue;  // only an older backup gets a second link
+                const std::string trace = std::string(c.name) + (links ? "" : ", no links") +
+                                          (hadBackup ? ", older backup" : "");
+                fs::remove_all(source);
+                fs::create_directory(source);
+                WriteBytes(source / "ADRESY.REK", file);
+                std::vector<std::string> expected{"ADRESY.REK"};
+                if (hadBackup) {
+                    WriteBytes(source / "ADRESY.REKtemp08", older);
+                    expected.push_back("ADRESY.REKtemp08");
+                }
+                if (!links) {
+                    InjectFileFault(FileStep::Link);  // as where the file system has none
+                }
+                // Without an older backup there is one rename fewer before the others.
+                const bool shift = c.step == FileStep::Rename && !hadBackup;
+                InjectFileFault(c.step, shift ? c.nth - 1 : c.nth);
+                EXPECT_THROW(Convert(source, source), FileError) << trace;
+                ClearFileFaults();
+                EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file) << trace;
+                if (hadBackup) {
+                    EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), older) << trace;
+                }
+                EXPECT_EQ(FolderEntries(source), expected) << trace;
             }
-            InjectFileFault(c.step, step);
-            EXPECT_THROW(Convert(source, source), FileError) << c.name << ", " << hadBackup;
-            ClearFileFaults();
-            EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file) << c.name << ", " << hadBackup;
-            if (hadBackup) {
-                EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), older) << c.name;
-            }
-            EXPECT_EQ(FolderEntries(source), expected) << c.name << ", " << hadBackup;
         }
     }
 }

@@ -60,6 +60,18 @@ std::vector<std::u8string> Entries(const fs::path& folder) {
     return names;
 }
 
+// The same, upper-cased: in place the file keeps its name, in the letters the file system
+// keeps (Wine keeps the old ones where Windows may take the new), while the backup always
+// bears the upper-cased name.
+std::vector<std::u8string> UpperEntries(const fs::path& folder) {
+    std::vector<std::u8string> names = Entries(folder);
+    for (std::u8string& name : names) {
+        name = UpperCaseText(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string Utf8(std::u8string_view text) {
     return std::string(text.begin(), text.end());
 }
@@ -162,7 +174,9 @@ TEST_F(WindowsTest, SourceAndDestinationThatDifferOnlyInLetterCaseAreInPlace) {
 
     EXPECT_EQ(Convert("adresy.rek", source, upperSource), 3u);
     EXPECT_TRUE(dialog.asked.empty());
-    EXPECT_EQ(Entries(source), (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKtemp08"}));
+    EXPECT_EQ(UpperEntries(source),
+              (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKTEMP08"}));
+    EXPECT_TRUE(fs::exists(source / "ADRESY.REKtemp08"));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), AddressFile(3, kA_CP852));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), file);
 
@@ -181,7 +195,10 @@ TEST_F(WindowsTest, TheBackupIsTheUpperCasedPathFollowedByTemp08) {
     fs::create_directory(lower);
     WriteBytes(lower / "adresy.rek", AddressFile(1));
     ASSERT_EQ(Convert("adresy.rek", lower, lower), 1u);
-    EXPECT_EQ(Entries(lower), (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKtemp08"}));
+    EXPECT_EQ(UpperEntries(lower),
+              (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKTEMP08"}));
+    EXPECT_NE(std::find(Entries(lower).begin(), Entries(lower).end(), u8"ADRESY.REKtemp08"),
+              Entries(lower).end());
 
     // The second run asks, and names the backup by its full upper-cased path.
     ScriptedDialog no({DialogAnswer::Yes, DialogAnswer::No});
