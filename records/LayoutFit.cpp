@@ -81,11 +81,14 @@ std::vector<std::uint8_t> TextMask(std::span<const std::uint8_t> bytes) {
         }
         const std::size_t start = i;
         std::size_t letters = 0;
+        std::size_t spaces = 0;
         for (; i < bytes.size() && Printable(bytes[i]); ++i) {
             letters += AsciiLetter(bytes[i]) ? 1 : 0;
+            spaces += bytes[i] == ' ' ? 1 : 0;
         }
-        if (letters >= 5 && letters * 5 >= (i - start) * 2) {
-            std::fill(mask.begin() + start, mask.begin() + i, 1);
+        if (letters >= 5 && (letters + spaces) * 5 >= (i - start) * 2) {
+            std::fill(mask.begin() + static_cast<std::ptrdiff_t>(start),
+                      mask.begin() + static_cast<std::ptrdiff_t>(i), 1);
         }
     }
     return mask;

@@ -42,8 +42,9 @@ std::vector<LayoutFit> RankLayouts(std::span<const std::uint8_t> prefix, std::ui
                                    Edition edition);
 
 // Marks the bytes of `bytes` that belong to text: runs of bytes from 0x20 up (0x7F excepted)
-// with at least five ASCII letters, letters making at least two in five of the run. Polish
-// text is mostly ASCII letters in every encoding; binary numbers seldom make such runs.
+// with at least five ASCII letters, letters and spaces making at least two in five of the run.
+// Polish text is mostly ASCII letters and spaces in every encoding; binary numbers seldom make
+// such runs.
 std::vector<std::uint8_t> TextMask(std::span<const std::uint8_t> bytes);
 
 }  // namespace konwpl

@@ -174,6 +174,8 @@ TEST(LayoutFit, TextIsRunsOfLetters) {
     const MaskCase cases[] = {
         {"a word", "\x08Kowalski\x00"s, ".xxxxxxxx."},
         {"words and digits", "\x0F"s + "00-950 Warszawa", ".xxxxxxxxxxxxxxx"},
+        // "Zażółć gęślą jaźń" in Mazovia: 6 ASCII letters and 2 spaces in 17 bytes.
+        {"Polish words", "\x11Za\xA7\xA2\x92\x8D g\x91\x9El\x86 ja\xA6\xA4"s, ".xxxxxxxxxxxxxxxxx"},
         {"four letters are too few", "\x03szt\x00\x04Jana"s, ".........."},
         {"digits only", "\x06"s + "123456", "......."},
         {"a 6-byte real", "\x87\x41\x42\x43\x44\x00"s, "......"},
