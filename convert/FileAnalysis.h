@@ -26,7 +26,7 @@ inline constexpr std::size_t kSampleCount = 5;
 inline constexpr std::size_t kSampleBytes = 60;
 
 struct FileAnalysis {
-    std::filesystem::path path;
+    std::filesystem::path path;   // empty when made of bytes in memory (AnalyseBytes)
     std::uint64_t size = 0;       // the whole file
     std::uint64_t bytesRead = 0;  // its start, which everything below is made of
     // The type whose text was read for the letters: a type with a layout reads the text fields

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,21 @@ TEST(LetterStats, Verdicts) {
     for (const VerdictCase& c : cases) {
         EXPECT_EQ(Name(StatsOf(c.values).Verdict()), Name(c.verdict)) << c.name;
     }
+}
+
+TEST(LetterStats, RandomBytesGetNoVerdict) {
+    // Plenty of bytes that are letters in every encoding, in words of every shape.
+    std::mt19937 random(1);
+    LetterStats stats;
+    for (int value = 0; value < 2000; ++value) {
+        std::string bytes(1 + random() % 80, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(random() % 256);
+        }
+        stats.Feed(bytes);
+    }
+    EXPECT_GT(stats.Evidence(kWin).letters, 5000u);
+    EXPECT_FALSE(stats.Verdict());
 }
 
 TEST(LetterStats, LettersCountedInEveryEncodingThatHasThem) {
