@@ -30,7 +30,7 @@ inline constexpr double kClearlyBetterFit = 0.25;
 // to ask them; none when all looks as chosen. Nothing is asked for the copy (tdNone) or a type
 // without a converter, when source and target are one encoding, or when the letters give no
 // verdict. `analysis` must have been made for the chosen type and edition (AnalyseFile(path,
-// choice.type, choice.edition)); the file is named by the last part of its path.
+// choice.type, choice.edition)); questions name the file by its file name.
 std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                                         const ConversionChoice& choice);
 

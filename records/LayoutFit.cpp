@@ -65,7 +65,7 @@ LayoutFit Fit(const RecordLayout& layout, std::span<const std::uint8_t> prefix,
     result.validity = nonEmpty == 0 ? 0 : static_cast<double>(valid) / nonEmpty;
     result.coverage = text == 0 ? 0 : static_cast<double>(held) / text;
     result.fit =
-        result.validity * result.coverage * (result.wholeRecords ? 1.0 : kPartRecordFactor);
+        result.validity * result.coverage * (result.wholeRecords ? 1.0 : kIncompleteRecordFactor);
     return result;
 }
 

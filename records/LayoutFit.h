@@ -29,7 +29,7 @@ struct LayoutFit {
 };
 
 // A file whose size is not a multiple of the record size keeps this share of its fit.
-inline constexpr double kPartRecordFactor = 0.5;
+inline constexpr double kIncompleteRecordFactor = 0.5;
 
 // The fit of `layout` on `prefix`, the first bytes of a file of `fileSize` bytes. Only whole
 // records inside the prefix are read.

@@ -39,10 +39,10 @@ Bytes Record(TTypDokumentu type, const std::vector<std::string>& texts) {
     return record;
 }
 
-Bytes Repeated(const Bytes& part, std::size_t bytes) {
+Bytes Repeated(const Bytes& unit, std::size_t bytes) {
     Bytes file;
     while (file.size() < bytes) {
-        file.insert(file.end(), part.begin(), part.end());
+        file.insert(file.end(), unit.begin(), unit.end());
     }
     return file;
 }

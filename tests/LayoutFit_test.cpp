@@ -148,14 +148,14 @@ TEST(LayoutFit, LengthsAboveTheCapacityAndControlBytesAreNoText) {
     }
 }
 
-TEST(LayoutFit, APartRecordHalvesTheFit) {
+TEST(LayoutFit, AnIncompleteRecordHalvesTheFit) {
     const RecordLayout& adresy = *LayoutFor(tdAdresy, Edition::Standard);
     Bytes file = FileOf(tdAdresy, Edition::Standard, 2);
     file.resize(file.size() + 100, 0);
     const LayoutFit fit = FitLayout(adresy, file, file.size());
     EXPECT_FALSE(fit.wholeRecords);
     EXPECT_EQ(fit.records, 2u);
-    EXPECT_DOUBLE_EQ(fit.fit, kPartRecordFactor);
+    EXPECT_DOUBLE_EQ(fit.fit, kIncompleteRecordFactor);
 
     // The size that counts is the whole file's, not that of the bytes read.
     const LayoutFit prefix = FitLayout(adresy, std::span(file).first(557), 2 * 557);

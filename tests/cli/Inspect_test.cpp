@@ -35,8 +35,8 @@ Bytes Addresses(std::size_t records, Edition edition = Edition::Standard) {
     return file;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+bool Contains(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -104,8 +104,8 @@ TEST_F(Inspect, JsonOneLinePerFile) {
         "\"letters\":{\"CP-852\":8,\"MAZovia\":18,\"WIN1250\":0}",
         "\"text\":[\"Zażółć gęślą jaźń\",\"Zażółć gęślą jaźń\"]}",
     };
-    for (const std::string& part : first) {
-        EXPECT_TRUE(Contains(lines[0], part)) << part << "\n" << lines[0];
+    for (const std::string& piece : first) {
+        EXPECT_TRUE(Contains(lines[0], piece)) << piece << "\n" << lines[0];
     }
     // No layout fits a text: it is read as a whole.
     const std::vector<std::string> second{
@@ -114,15 +114,15 @@ TEST_F(Inspect, JsonOneLinePerFile) {
         "\"encoding\":\"WIN1250\"",
         "\"text\":[\"Zażółć gęślą jaźń\",\"Łódź\"]}",
     };
-    for (const std::string& part : second) {
-        EXPECT_TRUE(Contains(lines[1], part)) << part << "\n" << lines[1];
+    for (const std::string& piece : second) {
+        EXPECT_TRUE(Contains(lines[1], piece)) << piece << "\n" << lines[1];
     }
 }
 
 struct OptionCase {
     const char* name;
     std::vector<std::string> options;
-    std::vector<std::string> parts;  // of the report
+    std::vector<std::string> report;  // pieces of the report
 };
 
 TEST_F(Inspect, Options) {
@@ -152,8 +152,8 @@ TEST_F(Inspect, Options) {
     for (const OptionCase& c : cases) {
         const CliRun run = Cli(c.options);
         EXPECT_EQ(run.status, kDone) << c.name;
-        for (const std::string& part : c.parts) {
-            EXPECT_TRUE(Contains(run.out, part)) << c.name << ": " << part << "\n" << run.out;
+        for (const std::string& piece : c.report) {
+            EXPECT_TRUE(Contains(run.out, piece)) << c.name << ": " << piece << "\n" << run.out;
         }
     }
 }
