@@ -12,6 +12,7 @@
 
 #include "charset/PlLetters.h"
 #include "cli/CliArgs.h"
+#include "cli/Inspect.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalDialog.h"
 #include "convert/Batch.h"
@@ -163,6 +164,9 @@ std::string TerminalText(std::string text) {
 
 int main(int argc, char** argv) {
     cli::PrepareConsole();
+    if (argc > 1 && std::string_view(argv[1]) == "inspect") {
+        return cli::RunInspect(argc - 1, argv + 1, std::cout, std::cerr);
+    }
 
     CLI::App app{"Re-encodes the Polish letters inside KV720 data files.", kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + KONWPL_VERSION);
@@ -209,6 +213,8 @@ int main(int argc, char** argv) {
         "An older NAMEtemp08 holds the only unconverted copy: only --replace-backup, or the\n"
         "user's own Yes, gives it up. Questions no option answers are asked on the terminal,\n"
         "or answered No when standard input is not one or --yes is given.\n"
+        "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"
+        "file's type and encoding; konwpl-cli inspect --help for more.\n"
         "\nExit status: 0 every file converted or copied; 1 a file skipped (a No, or a type\n"
         "without converter); 2 a usage error; 3 a file-system failure ended the run, or the\n"
         "output could not be written; 130 or 143 stopped by Ctrl+C or SIGTERM.");
