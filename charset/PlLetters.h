@@ -116,6 +116,19 @@ std::string ConvertCopy(std::string_view text);
 // The entries of the encoding selectors of every front end, in the order they are shown.
 inline constexpr std::array<std::string_view, 3> kCharsetNames{"CP-852", "MAZovia", "WIN1250"};
 
+// The selectors' name of an encoding ("MAZovia"), for messages.
+constexpr std::string_view CharsetName(PlCharset charset) {
+    switch (charset) {
+        case PlCharset::CP852:
+            return kCharsetNames[0];
+        case PlCharset::Mazovia:
+            return kCharsetNames[1];
+        case PlCharset::Win1250:
+            return kCharsetNames[2];
+    }
+    return {};
+}
+
 // Maps the index of a selector entry to its encoding: 0 CP-852, 1 Mazovia, 2 Windows-1250. Any
 // other index (a selector with no entry chosen) gives `current` back unchanged.
 PlCharset CharsetForSelector(int index, PlCharset current);

@@ -87,18 +87,6 @@ std::optional<PlCharset> ParseCharset(std::string_view text) {
     return std::nullopt;
 }
 
-std::string_view CharsetName(PlCharset charset) {
-    switch (charset) {
-        case PlCharset::CP852:
-            return kCharsetNames[0];
-        case PlCharset::Mazovia:
-            return kCharsetNames[1];
-        case PlCharset::Win1250:
-            return kCharsetNames[2];
-    }
-    return {};
-}
-
 std::string TypeTable() {
     std::string table;
     for (int code = 0; code < kTypeCount; ++code) {

@@ -20,9 +20,6 @@ std::optional<TTypDokumentu> ParseDocumentType(std::string_view text);
 // "cp1250" likewise.
 std::optional<PlCharset> ParseCharset(std::string_view text);
 
-// The selector's name of an encoding ("MAZovia"), for messages.
-std::string_view CharsetName(PlCharset charset);
-
 // One line per type code that has a name: "  17  tdAdresy", for the help text.
 std::string TypeTable();
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,10 +46,20 @@ CLI::Validator TypeValidator() {
         "");
 }
 
-CLI::Validator CharsetValidator() {
+// --from auto: each file from the encoding its own letters are written in.
+constexpr std::string_view kAutomatic = "auto";
+
+bool IsAutomatic(const std::string& text) {
+    return text.size() == kAutomatic.size() &&
+           std::equal(text.begin(), text.end(), kAutomatic.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+CLI::Validator CharsetValidator(bool automaticToo = false) {
     return CLI::Validator(
-        [](const std::string& text) -> std::string {
-            return cli::ParseCharset(text)
+        [automaticToo](const std::string& text) -> std::string {
+            return cli::ParseCharset(text) || (automaticToo && IsAutomatic(text))
                        ? std::string{}
                        : "unknown encoding '" + text + "' (CP-852, MAZovia or WIN1250)";
         },
@@ -184,9 +195,10 @@ int main(int argc, char** argv) {
         ->required()
         ->type_name("TYPE")
         ->check(TypeValidator());
-    app.add_option("-f,--from", fromText, "The encoding the files are in")
+    app.add_option("-f,--from", fromText,
+                   "The encoding the files are in; auto: each file's own, as its letters show")
         ->type_name("ENC")
-        ->check(CharsetValidator())
+        ->check(CharsetValidator(/*automaticToo=*/true))
         ->capture_default_str();
     app.add_option("-o,--to", toText, "The encoding to convert them to")
         ->type_name("ENC")
@@ -202,6 +214,9 @@ int main(int argc, char** argv) {
         "--yes", answers.yes, "Answer Yes to replacing a destination and to the size question");
     app.add_flag("--replace-backup", answers.replaceBackup,
                  "In place, give up an older NAMEtemp08 backup for the new one");
+    app.add_flag("--force", answers.force,
+                 "Convert also a file that looks converted already, or in another encoding or "
+                 "of another type than chosen");
     app.add_flag("--no", answers.no, "Answer No to every question")->excludes(yesFlag);
     app.add_flag("-v,--verbose", verbose,
                  "Print one line per file as it is done: name, type, records converted");
@@ -211,8 +226,10 @@ int main(int argc, char** argv) {
         "\nEncodings: CP-852 (cp852), MAZovia, WIN1250 (cp1250), in any letter case.\n"
         "\nIn place (--dest is the files' own folder) each file is first kept as NAMEtemp08.\n"
         "An older NAMEtemp08 holds the only unconverted copy: only --replace-backup, or the\n"
-        "user's own Yes, gives it up. Questions no option answers are asked on the terminal,\n"
-        "or answered No when standard input is not one or --yes is given.\n"
+        "user's own Yes, gives it up. A file that looks converted already, or in another\n"
+        "encoding or of another type than chosen, is asked about; only --force converts it.\n"
+        "Questions no option answers are asked on the terminal, or answered No when\n"
+        "standard input is not one or --yes is given.\n"
         "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"
         "file's type and encoding; konwpl-cli inspect --help for more.\n"
         "\nExit status: 0 every file converted or copied; 1 a file skipped (a No, or a type\n"
@@ -245,7 +262,10 @@ int main(int argc, char** argv) {
 
     answers.terminal = cli::StandardInputIsTerminal();
     cli::TerminalDialog dialog(answers, std::cin, std::cerr);
-    FixedConversion conversion(*cli::ParseCharset(fromText), *cli::ParseCharset(toText));
+    request.sourceFromFile = IsAutomatic(fromText);
+    const PlCharset target = *cli::ParseCharset(toText);
+    FixedConversion conversion(request.sourceFromFile ? target : *cli::ParseCharset(fromText),
+                               target);
     CliProgress progress(request.type, verbose, cli::StandardErrorIsTerminal());
     cli::CatchStopSignals();
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <system_error>
 
+#include "convert/FileAnalysis.h"
 #include "convert/FileError.h"
 #include "convert/FilePlan.h"
 #include "convert/FileServices.h"
+#include "convert/Guard.h"
 #include "convert/PathNames.h"
 #include "convert/RecordEngine.h"
 #include "convert/WholeFile.h"
@@ -111,6 +113,7 @@ private:
     }
     FileReport ConvertOneFile(const fs::path& name, const FilePlan& plan,
                               const DestinationLock& lock);
+    bool LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair& encodings);
 
     const BatchRequest& request_;
     UserDialog& dialog_;
@@ -199,15 +202,23 @@ FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
     if (plan.InPlace() && !ConfirmBackupReplace(*plan.backup, dialog_)) {
         return report;
     }
+    const RecordLayout* layout = LayoutFor(type, request_.edition);
+    EncodingPair encodings = convert_.Chosen();
+    if ((type == tdCalyPlik || layout != nullptr) && !LooksRight(name, plan, encodings)) {
+        return report;
+    }
+    // With the encoding taken from the file, this file converts from it.
+    FixedConversion fromFile(encodings.from, encodings.to);
+    ConvertText& convert = request_.sourceFromFile ? fromFile : convert_;
 
     if (type == tdNone) {
         report.records = CopyWithoutConversion(plan, lock, progress_);
         report.outcome = FileOutcome::Copied;
     } else if (type == tdCalyPlik) {
-        report.records = ConvertWholeText(plan, lock, convert_, progress_);
+        report.records = ConvertWholeText(plan, lock, convert, progress_);
         report.outcome = FileOutcome::Converted;
-    } else if (const RecordLayout* layout = LayoutFor(type, request_.edition)) {
-        const RecordFileResult result = ConvertRecordFile(plan, lock, *layout, convert_, progress_);
+    } else if (layout != nullptr) {
+        const RecordFileResult result = ConvertRecordFile(plan, lock, *layout, convert, progress_);
         report.records = result.records;
         report.droppedBytes = result.droppedBytes;
         report.outcome = FileOutcome::Converted;
@@ -217,6 +228,39 @@ FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
         report.outcome = FileOutcome::Refused;
     }
     return report;
+}
+
+// The file itself, once the questions about its destination are answered: its letters and its
+// records against what was chosen. A question answered No, or (with the encoding taken from
+// the file) letters that tell no encoding, skips it. Sets `encodings` to the pair to use.
+bool Batch::LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair& encodings) {
+    if (!request_.sourceFromFile && encodings.from == encodings.to) {
+        return true;  // nothing is converted: the text comes back as it was
+    }
+    FileAnalysis analysis = AnalyseFile(plan.source, request_.type, request_.edition);
+    analysis.path = name;  // the questions name the file as the user chose it
+    if (request_.sourceFromFile) {
+        const std::optional<PlCharset> verdict = analysis.letters.Verdict();
+        if (!verdict) {
+            Tell(dialog_, "Nie da się rozpoznać, w jakim kodowaniu są polskie litery pliku " +
+                              DisplayPath(name) + ": pominięto go.");
+            return false;
+        }
+        if (*verdict == encodings.to) {
+            Tell(dialog_, "Polskie litery pliku " + DisplayPath(name) + " są już zapisane w " +
+                              std::string(CharsetName(encodings.to)) + ": pominięto go.");
+            return false;
+        }
+        encodings.from = *verdict;
+    }
+    const ConversionChoice choice{request_.type, request_.edition, encodings.from, encodings.to};
+    for (const std::string& question : GuardQuestions(analysis, choice)) {
+        if (dialog_.Ask(question, kGuardCaption, DialogIcon::Warning, DialogButtons::YesNo,
+                        DialogTopic::Doubt) != DialogAnswer::Yes) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace

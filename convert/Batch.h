@@ -18,11 +18,17 @@ struct BatchRequest {
     std::vector<std::filesystem::path> sources;
     std::filesystem::path destDir;
     Edition edition = Edition::Standard;
+    // Each file converted from the encoding its own letters are written in (konwpl-cli's
+    // --from auto), into the chosen target; a file whose letters give no verdict is skipped.
+    bool sourceFromFile = false;
 };
 
 // Handles every file of the request in order, each at most once however it is named. For each
 // it decides where the file is read and written, takes that destination's lock, asks its
-// questions and runs the operation of the type. A file-system failure leaves as FileError and
+// questions and runs the operation of the type. After the questions about the destination, the
+// size and the backup, a conversion looks at the file itself and asks again when it does not
+// look like what was chosen: its letters already in the target encoding or in another one than
+// the source, or its records of another type. A file-system failure leaves as FileError and
 // ends the batch: the files before it stay done (`progress` has been told of each), the files
 // after it are not touched. The returned report lists every file handled.
 BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,

@@ -9,18 +9,6 @@ namespace konwpl {
 
 namespace {
 
-std::string NameOf(PlCharset charset) {
-    switch (charset) {
-        case PlCharset::CP852:
-            return std::string(kCharsetNames[0]);
-        case PlCharset::Mazovia:
-            return std::string(kCharsetNames[1]);
-        case PlCharset::Win1250:
-            return std::string(kCharsetNames[2]);
-    }
-    return {};
-}
-
 bool Converts(TTypDokumentu type, Edition edition) {
     return type == tdCalyPlik || LayoutFor(type, edition) != nullptr;
 }
@@ -52,17 +40,20 @@ std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
         throw std::invalid_argument("the analysis was made for another type or edition");
     }
     const std::optional<PlCharset> verdict = analysis.letters.Verdict();
-    if (!verdict) {
-        return questions;
-    }
     const std::string name = DisplayPath(analysis.path.filename());
-    if (*verdict == choice.to) {
+    if (!verdict) {
+        // The letters say nothing; the layout may still: a file read through the wrong layout
+        // often shows no letters at all.
+    } else if (*verdict == choice.to) {
         questions.push_back("Plik " + name + " wygląda na już przekonwertowany do " +
-                            NameOf(choice.to) + ".\rCzy na pewno konwertować go ponownie?");
+                            std::string(CharsetName(choice.to)) +
+                            ".\rCzy na pewno konwertować go ponownie?");
     } else if (*verdict != choice.from) {
         questions.push_back("Polskie litery w pliku " + name + " wyglądają na zapisane w " +
-                            NameOf(*verdict) + ", a nie w " + NameOf(choice.from) +
-                            ".\rCzy na pewno konwertować z " + NameOf(choice.from) + "?");
+                            std::string(CharsetName(*verdict)) + ", a nie w " +
+                            std::string(CharsetName(choice.from)) +
+                            ".\rCzy na pewno konwertować z " +
+                            std::string(CharsetName(choice.from)) + "?");
     }
     if (choice.type != tdCalyPlik) {
         if (const std::optional<TTypDokumentu> better = BetterType(analysis, choice.type)) {

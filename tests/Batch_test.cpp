@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PolishText.h"
 #include "TestFiles.h"
 #include "convert/FileError.h"
 #include "convert/FileServices.h"
@@ -196,7 +197,8 @@ TEST_F(BatchTest, AFailureEndsTheBatchAndKeepsWhatWasDone) {
     for (const char* name : {"A.REK", "B.REK", "C.REK"}) {
         WriteBytes(source / name, AddressFile(1));
     }
-    InjectFileFault(FileStep::OpenRead, 2);  // B.REK cannot be opened
+    // Each file is opened twice, to be looked at and to be converted: B.REK cannot be opened.
+    InjectFileFault(FileStep::OpenRead, 3);
     EXPECT_THROW(Run(tdAdresy, {source / "A.REK", source / "B.REK", source / "C.REK"}, dest),
                  FileError);
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"A.REK"});
@@ -409,6 +411,114 @@ TEST_F(BatchTest, MalformedNamesStayInsideTheirFolders) {
     EXPECT_EQ(FolderEntries(source).size(), 1u + 2 * 3);  // each file and its backup
 }
 #endif
+
+// Address records whose first four fields (capacities 40, 40, 40, 37) hold a name and an
+// address, in `charset`.
+Bytes PolishAddresses(PlCharset charset, std::size_t records = 3) {
+    const char* const values[] = {"Przedsiębiorstwo Handlowe Żółw", "ul. Źródlana 15",
+                                  "Łódź, województwo łódzkie",
+                                  "Spółka z ograniczoną odpowiedzialnością"};
+    Bytes file(records * kAdresy, 0x00);
+    for (std::size_t r = 0; r < records; ++r) {
+        std::size_t offset = r * kAdresy + 4;
+        for (const char* value : values) {
+            const std::string text = testing::Encoded(value, charset);
+            file[offset] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 37));
+            std::copy_n(text.begin(), file[offset], file.begin() + offset + 1);
+            offset += 41;
+        }
+    }
+    return file;
+}
+
+// After its own questions a conversion looks at the file: letters already in the target, or in
+// another encoding than the source, or records of another type, are asked about (No skips);
+// the copy, and a conversion between one encoding and itself, never are.
+TEST_F(BatchTest, AFileThatDoesNotLookAsChosenIsAskedAbout) {
+    const struct {
+        const char* name;
+        TTypDokumentu type;
+        PlCharset file, from, to;
+        const char* question;  // a part of it; nullptr: none asked
+    } cases[] = {
+        {"as chosen", tdAdresy, PlCharset::Mazovia, PlCharset::Mazovia, PlCharset::CP852, nullptr},
+        {"converted already", tdAdresy, PlCharset::CP852, PlCharset::Mazovia, PlCharset::CP852,
+         "wygląda na już przekonwertowany do CP-852"},
+        {"another encoding", tdAdresy, PlCharset::Win1250, PlCharset::Mazovia, PlCharset::CP852,
+         "wyglądają na zapisane w WIN1250, a nie w MAZovia"},
+        {"whole text, another encoding", tdCalyPlik, PlCharset::Win1250, PlCharset::Mazovia,
+         PlCharset::CP852, "wyglądają na zapisane w WIN1250"},
+        {"another type", tdKpKw, PlCharset::Mazovia, PlCharset::Mazovia, PlCharset::CP852,
+         "nie wygląda na plik typu tdKpKw (bardziej pasuje tdAdresy)"},
+        {"one encoding into itself", tdAdresy, PlCharset::CP852, PlCharset::CP852, PlCharset::CP852,
+         nullptr},
+        {"the copy", tdNone, PlCharset::CP852, PlCharset::Mazovia, PlCharset::CP852, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+            fs::remove_all(dest);
+            fs::create_directory(dest);
+            WriteBytes(source / "ADRESY.REK", PolishAddresses(c.file, 3));
+            dialog = ScriptedDialog({}, DialogAnswer::Yes);
+            if (answer == DialogAnswer::No) {
+                dialog = ScriptedDialog({}, DialogAnswer::Yes, {DialogTopic::Doubt});
+            }
+            testing::FixedConvertText chosen(c.from, c.to);
+            const auto reports =
+                RunBatch({c.type, {source / "ADRESY.REK"}, dest, Edition::Standard}, dialog, chosen)
+                    .files;
+            std::vector<const testing::Question*> doubts;
+            for (const auto& question : dialog.asked) {
+                if (question.topic == DialogTopic::Doubt) {
+                    doubts.push_back(&question);
+                }
+            }
+            if (c.question == nullptr) {
+                EXPECT_TRUE(doubts.empty()) << c.name << ": " << doubts.front()->text;
+                EXPECT_NE(reports[0].outcome, FileOutcome::Skipped) << c.name;
+                continue;
+            }
+            ASSERT_EQ(doubts.size(), 1u) << c.name;
+            EXPECT_NE(doubts[0]->text.find(c.question), std::string::npos)
+                << c.name << ": " << doubts[0]->text;
+            EXPECT_EQ(doubts[0]->caption, "Pytanie zasadnicze");
+            EXPECT_EQ(doubts[0]->icon, DialogIcon::Warning);
+            EXPECT_EQ(doubts[0]->buttons, DialogButtons::YesNo);
+            EXPECT_EQ(reports[0].outcome,
+                      answer == DialogAnswer::Yes ? FileOutcome::Converted : FileOutcome::Skipped)
+                << c.name;
+            EXPECT_EQ(FolderEntries(dest).empty(), answer == DialogAnswer::No) << c.name;
+        }
+    }
+}
+
+// With the encoding taken from the file each file converts from its own: a file whose letters
+// tell none, or tell the target already, is skipped with a message.
+TEST_F(BatchTest, TheSourceEncodingCanComeFromEachFile) {
+    WriteBytes(source / "WIN.REK", PolishAddresses(PlCharset::Win1250));
+    WriteBytes(source / "MAZ.REK", PolishAddresses(PlCharset::Mazovia));
+    WriteBytes(source / "PUSTY.REK", Bytes(kAdresy, 0x00));
+    WriteBytes(source / "GOTOWY.REK", PolishAddresses(PlCharset::CP852));
+    testing::FixedConvertText toCP852(PlCharset::Mazovia, PlCharset::CP852);
+    BatchRequest request{
+        tdAdresy,
+        {source / "WIN.REK", source / "MAZ.REK", source / "PUSTY.REK", source / "GOTOWY.REK"},
+        dest,
+        Edition::Standard};
+    request.sourceFromFile = true;
+
+    const auto reports = RunBatch(request, dialog, toCP852).files;
+
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(ReadBytes(dest / "WIN.REK"), PolishAddresses(PlCharset::CP852));
+    EXPECT_EQ(ReadBytes(dest / "MAZ.REK"), PolishAddresses(PlCharset::CP852));
+    EXPECT_EQ(reports[2].outcome, FileOutcome::Skipped);
+    EXPECT_EQ(reports[3].outcome, FileOutcome::Skipped);
+    EXPECT_EQ(FolderEntries(dest), (std::vector<std::string>{"MAZ.REK", "WIN.REK"}));
+    ASSERT_EQ(dialog.asked.size(), 2u);
+    EXPECT_NE(dialog.asked[0].text.find("Nie da się rozpoznać"), std::string::npos);
+    EXPECT_NE(dialog.asked[1].text.find("są już zapisane w CP-852"), std::string::npos);
+}
 
 TEST(FileSizeTest, SizesAreSixtyFourBit) {
     TempDir temp;

@@ -99,8 +99,15 @@ TEST(Guard, Questions) {
          sales,
          {tdCalyPlik, standard, kMaz, k852},
          {kWindows}},
+        // Without a verdict of the letters the layout still speaks.
+        {"no verdict, another type",
+         "FAKT2008.REK",
+         {},
+         sales,
+         {tdAdresy, standard, kMaz, k852},
+         {kSales}},
         // Nothing to ask:
-        {"no verdict", "FAKT2008.REK", {}, sales, {tdAdresy, standard, kMaz, k852}, {}},
+        {"no verdict", "ADRESY.REK", {}, adresy, {tdAdresy, standard, kMaz, k852}, {}},
         {"source and target one encoding",
          "FAKT2008.REK",
          k852,

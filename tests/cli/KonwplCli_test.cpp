@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../PolishText.h"
 #include "../TestFiles.h"
 
 #ifndef _WIN32
@@ -388,6 +389,48 @@ TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
     }
 }
 #endif
+
+// An address record whose first field holds a company's name in `charset`.
+Bytes NamedAddress(PlCharset charset) {
+    const std::string name = Encoded("Zakład Usług Różnych Żółć i Syn", charset);
+    Bytes record(557, 0x00);
+    record[4] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), record.begin() + 5);
+    return record;
+}
+
+// A file that does not look as chosen: its question is printed, --yes does not answer it and
+// --force does; --from auto takes each file's own encoding.
+TEST_F(KonwplCli, DoubtsAreAnsweredOnlyByForce) {
+    WriteBytes(src() / "A.REK", Repeated(NamedAddress(PlCharset::Win1250), 2));
+    const std::vector<std::string> fromMazovia = {"--yes", "-t",           "adresy",
+                                                  "-d",    out().string(), Src("A.REK")};
+    const Outcome asked = Cli(fromMazovia);
+    EXPECT_EQ(asked.status, kSkipped);
+    EXPECT_TRUE(Contains(asked.err,
+                         "Polskie litery w pliku A.REK wyglądają na zapisane w "
+                         "WIN1250, a nie w MAZovia.\nCzy na pewno konwertować z "
+                         "MAZovia?\nTak/Nie [t/n]: nie (--force answers Yes)\n"))
+        << asked.err;
+    EXPECT_TRUE(FolderEntries(out()).empty());
+
+    std::vector<std::string> forced = fromMazovia;
+    forced.insert(forced.begin(), "--force");
+    EXPECT_EQ(Cli(forced).status, kDone);
+    EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{"A.REK"});
+
+    fs::remove(out() / "A.REK");
+    const Outcome automatic =
+        Cli({"-f", "auto", "-t", "adresy", "-d", out().string(), Src("A.REK")});
+    EXPECT_EQ(automatic.status, kDone) << automatic.err;
+    EXPECT_EQ(ReadBytes(out() / "A.REK"), Repeated(NamedAddress(PlCharset::CP852), 2));
+
+    // A file without Polish letters tells no encoding: skipped, with a message.
+    WriteBytes(src() / "B.REK", Repeated(AddressRecord(), 1));
+    const Outcome unknown = Cli({"-f", "AUTO", "-t", "adresy", "-d", out().string(), Src("B.REK")});
+    EXPECT_EQ(unknown.status, kSkipped);
+    EXPECT_TRUE(Contains(unknown.err, "Nie da się rozpoznać")) << unknown.err;
+}
 
 struct UsageCase {
     std::vector<std::string> args;  // FILE and DEST stand for a real file and folder
