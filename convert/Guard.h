@@ -29,8 +29,9 @@ inline constexpr double kClearlyBetterFit = 0.25;
 // The Yes/No questions for one file, in Polish, lines broken with a single '\r', in the order
 // to ask them; none when all looks as chosen. Nothing is asked for the copy (tdNone) or a type
 // without a converter, or when source and target are one encoding; nothing about the encoding
-// when the letters give no verdict. `analysis` must have been made for the chosen type and edition (AnalyseFile(path,
-// choice.type, choice.edition)); questions name the file by its file name.
+// when the letters give no verdict. `analysis` must have been made for the chosen type and
+// edition (AnalyseFile(path, choice.type, choice.edition)); questions name the file by its file
+// name.
 std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                                         const ConversionChoice& choice);
 
