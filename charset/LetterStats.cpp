@@ -6,18 +6,6 @@ namespace konwpl {
 
 namespace {
 
-constexpr std::size_t IndexOf(PlCharset charset) {
-    switch (charset) {
-        case PlCharset::Mazovia:
-            return 0;
-        case PlCharset::CP852:
-            return 1;
-        case PlCharset::Win1250:
-            return 2;
-    }
-    return 0;
-}
-
 // By the small letter's row: ą ć ę ł ń ó ś ż ź. In Polish text ł, ę, ą, ż, ó and ś each make
 // roughly one letter in a hundred, ć less than half that, ń a fifth and ź a twentieth.
 constexpr std::array<double, 9> kWeights{1.0, 0.6, 1.0, 1.0, 0.4, 1.0, 1.0, 1.0, 0.25};
@@ -191,11 +179,11 @@ void LetterStats::ReadWords(std::size_t charset, std::span<const std::uint8_t> t
 }
 
 const CharsetEvidence& LetterStats::Evidence(PlCharset charset) const {
-    return evidence_[IndexOf(charset)];
+    return evidence_[CharsetIndex(charset)];
 }
 
 double LetterStats::Lead(PlCharset a, PlCharset b) const {
-    return lead_[IndexOf(a)][IndexOf(b)];
+    return lead_[CharsetIndex(a)][CharsetIndex(b)];
 }
 
 std::optional<PlCharset> LetterStats::Verdict() const {

@@ -7,23 +7,11 @@ PlCharset TargetCharset = PlCharset::Win1250;
 
 namespace {
 
-constexpr std::size_t IndexOf(PlCharset charset) {
-    switch (charset) {
-        case PlCharset::Mazovia:
-            return 0;
-        case PlCharset::CP852:
-            return 1;
-        case PlCharset::Win1250:
-            return 2;
-    }
-    return 0;
-}
-
 constexpr std::array<std::array<TranslationTable, 3>, 3> MakeAllTables() {
     std::array<std::array<TranslationTable, 3>, 3> tables{};
     for (PlCharset from : kPlCharsets) {
         for (PlCharset to : kPlCharsets) {
-            tables[IndexOf(from)][IndexOf(to)] = MakeTranslationTable(from, to);
+            tables[CharsetIndex(from)][CharsetIndex(to)] = MakeTranslationTable(from, to);
         }
     }
     return tables;
@@ -31,14 +19,16 @@ constexpr std::array<std::array<TranslationTable, 3>, 3> MakeAllTables() {
 
 constexpr auto kTables = MakeAllTables();
 
-static_assert(kTables[IndexOf(PlCharset::Mazovia)][IndexOf(PlCharset::CP852)][0x86] == 0xA5);
-static_assert(kTables[IndexOf(PlCharset::Mazovia)][IndexOf(PlCharset::CP852)][0xA5] == 0xE3,
+static_assert(kTables[CharsetIndex(PlCharset::Mazovia)][CharsetIndex(PlCharset::CP852)][0x86] ==
+              0xA5);
+static_assert(kTables[CharsetIndex(PlCharset::Mazovia)][CharsetIndex(PlCharset::CP852)][0xA5] ==
+                  0xE3,
               "a byte is translated once, never looked up a second time");
 
 }  // namespace
 
 const TranslationTable& TranslationFor(PlCharset from, PlCharset to) {
-    return kTables[IndexOf(from)][IndexOf(to)];
+    return kTables[CharsetIndex(from)][CharsetIndex(to)];
 }
 
 void ConvertPolishLetters(PlCharset target, std::span<std::uint8_t> text) {

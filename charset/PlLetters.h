@@ -57,6 +57,19 @@ inline constexpr std::array<PolishLetter, 18> kPolishLetters{{
 inline constexpr std::array<PlCharset, 3> kPlCharsets{PlCharset::Mazovia, PlCharset::CP852,
                                                       PlCharset::Win1250};
 
+// The place of an encoding in kPlCharsets, for tables indexed by encoding.
+constexpr std::size_t CharsetIndex(PlCharset charset) {
+    switch (charset) {
+        case PlCharset::Mazovia:
+            return 0;
+        case PlCharset::CP852:
+            return 1;
+        case PlCharset::Win1250:
+            return 2;
+    }
+    return 0;
+}
+
 // The byte of a letter in one encoding.
 constexpr std::uint8_t LetterByte(const PolishLetter& letter, PlCharset charset) {
     switch (charset) {

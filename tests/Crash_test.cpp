@@ -25,16 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kStoppedDead = 99;
 
-std::string NativeText(fs::path path) {
-    std::string text = path.make_preferred().string();
-#ifdef _WIN32
-    if (!text.empty() && text.front() == '\\') {
-        text = "Z:" + text;  // a cross build run under Wine, which shows / as drive Z:
-    }
-#endif
-    return text;
-}
-
 std::string TextOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -42,9 +32,9 @@ std::string TextOf(const fs::path& path) {
 
 // Runs the child; its output goes to `output`.
 int RunChild(int step, std::size_t scenario, const fs::path& root, const fs::path& output) {
-    std::string command = '"' + NativeText(KONWPL_CRASH_CHILD) + "\" " + std::to_string(step) +
-                          ' ' + std::to_string(scenario) + " \"" + NativeText(root) + "\" >\"" +
-                          NativeText(output) + "\" 2>&1";
+    std::string command = '"' + ProgramPath(KONWPL_CRASH_CHILD) + "\" " + std::to_string(step) +
+                          ' ' + std::to_string(scenario) + " \"" + ProgramPath(root.string()) +
+                          "\" >\"" + ProgramPath(output.string()) + "\" 2>&1";
 #ifdef _WIN32
     command = '"' + command + '"';  // cmd /c strips one pair of quotes around the whole line
     return std::system(command.c_str());

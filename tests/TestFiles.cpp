@@ -35,6 +35,16 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
+std::string ProgramPath(std::string path) {
+#ifdef _WIN32
+    if (!path.empty() && path.front() == '/') {
+        path = "Z:" + path;
+    }
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -13,6 +13,7 @@
 
 #include "../PolishText.h"
 #include "../TestFiles.h"
+#include "RunCli.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -31,37 +32,9 @@ constexpr int kSkipped = 1;
 constexpr int kUsage = 2;
 constexpr int kFailure = 3;
 
-std::string CliPath() {
-    if (const char* path = std::getenv("KONWPL_CLI")) {
-        return path;
-    }
-    std::string path = KONWPL_CLI_PATH;
-#ifdef _WIN32
-    if (!path.empty() && path.front() == '/') {
-        path = "Z:" + path;  // a cross build run under Wine, which shows / as drive Z:
-    }
-    std::replace(path.begin(), path.end(), '/', '\\');
-#endif
-    return path;
-}
-
 std::string Quoted(const std::string& text) {
     return '"' + text + '"';
 }
-
-std::string TextOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Windows writes its line breaks as CR LF; the tests compare the lines.
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // The standard address record of the tests: field 1 (offset 4) holds "ąćęł" in Mazovia; a
 // Mazovia ą also stands before it, after its text within its capacity, and after the last field.
@@ -113,30 +86,8 @@ protected:
     std::string Src(const char* name) const { return (src() / name).string(); }
 
     // Runs konwpl-cli with `args`, `input` as its standard input.
-    Outcome Cli(const std::vector<std::string>& args, const std::string& input = {}) {
-        const fs::path in = io_ / "io" / "stdin";
-        const fs::path stdoutPath = io_ / "io" / "stdout";
-        const fs::path stderrPath = io_ / "io" / "stderr";
-        WriteBytes(in, BytesOf(input));
-        std::string command = Quoted(CliPath());
-        for (const std::string& arg : args) {
-            command += ' ' + Quoted(arg);
-        }
-        command += " <" + Quoted(in.string()) + " >" + Quoted(stdoutPath.string()) + " 2>" +
-                   Quoted(stderrPath.string());
-#ifdef _WIN32
-        command = Quoted(command);  // cmd /c strips one pair of quotes around the whole line
-#endif
-        const int raw = std::system(command.c_str());
-        Outcome run;
-#ifdef _WIN32
-        run.status = raw;
-#else
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-        run.out = TextOf(stdoutPath);
-        run.err = TextOf(stderrPath);
-        return run;
+    CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
+        return RunCli(args, io_ / "io", input);
     }
 
     TempDir dir_;
@@ -147,7 +98,7 @@ TEST_F(KonwplCli, ConvertsIntoAnotherFolderQuietly) {
     const Bytes source = Repeated(AddressRecord(), 3);
     WriteBytes(src() / "adresy.rek", source);
 
-    const Outcome run = Cli({"-t", "adresy", "-d", out().string(), Src("adresy.rek")});
+    const CliRun run = Cli({"-t", "adresy", "-d", out().string(), Src("adresy.rek")});
 
     EXPECT_EQ(run.status, kDone);
     EXPECT_EQ(run.out, "");
@@ -160,7 +111,7 @@ TEST_F(KonwplCli, ConvertsIntoAnotherFolderQuietly) {
 TEST_F(KonwplCli, ConvertsInPlaceKeepingTheBackup) {
     WriteBytes(src() / "ADRESY.REK", Repeated(AddressRecord(), 2));
 
-    const Outcome run = Cli({"--yes", "-t", "17", "-d", src().string(), Src("ADRESY.REK")});
+    const CliRun run = Cli({"--yes", "-t", "17", "-d", src().string(), Src("ADRESY.REK")});
 
     EXPECT_EQ(run.status, kDone);
     EXPECT_TRUE(Contains(run.err, "[Pytanie zasadnicze]\nPlik ")) << run.err;
@@ -181,7 +132,7 @@ TEST_F(KonwplCli, InPlaceAgainGivesUpTheBackupOnlyWithReplaceBackup) {
                                             "-d",    src().string(), Src("ADRESY.REK")};
     ASSERT_EQ(Cli(again).status, kDone);
 
-    const Outcome run = Cli(again);
+    const CliRun run = Cli(again);
     EXPECT_EQ(run.status, kSkipped);
     EXPECT_TRUE(Contains(run.err, "[Zapytanie strategiczne]\nWykryto isttnienie kopii")) << run.err;
     EXPECT_TRUE(Contains(run.err, "nie (--replace-backup answers Yes)")) << run.err;
@@ -223,7 +174,7 @@ TEST_F(KonwplCli, TheOverwriteQuestionIsAnsweredByTheFlagsOrNo) {
         std::vector<std::string> args = c.flags;
         args.insert(args.end(), {"-t", "tdAdresy", "-d", out().string(), Src("ADRESY.REK")});
 
-        const Outcome run = Cli(args, c.input);
+        const CliRun run = Cli(args, c.input);
 
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_TRUE(Contains(
@@ -239,14 +190,14 @@ TEST_F(KonwplCli, TheSizeCheckAsksInTheStandardEditionOnly) {
     source.resize(1214, 0x86);  // two records of 557 bytes and 100 more
     WriteBytes(src() / "ADRESY.REK", source);
 
-    const Outcome standard = Cli({"-t", "adresy", "-d", out().string(), Src("ADRESY.REK")});
+    const CliRun standard = Cli({"-t", "adresy", "-d", out().string(), Src("ADRESY.REK")});
     EXPECT_EQ(standard.status, kSkipped);
     EXPECT_TRUE(Contains(standard.err, "Nie wydaje mi się, żeby to był właściwy typ pliku.\n"))
         << standard.err;
     EXPECT_TRUE(FolderEntries(out()).empty());
 
     // The export record is 685 bytes: one whole record, no question.
-    const Outcome eksport =
+    const CliRun eksport =
         Cli({"--eksport", "-t", "adresy", "-d", out().string(), Src("ADRESY.REK")});
     EXPECT_EQ(eksport.status, kDone);
     EXPECT_EQ(eksport.err, "");
@@ -256,7 +207,7 @@ TEST_F(KonwplCli, TheSizeCheckAsksInTheStandardEditionOnly) {
 TEST_F(KonwplCli, TypesWithoutConverterAreRefused) {
     WriteBytes(src() / "PLIK.REK", Bytes(1368 * 205, 0x86));  // fits both record sizes
     for (const char* type : {"6", "tdNumXXXX", "22", "255"}) {
-        const Outcome run = Cli({"-t", type, "-d", out().string(), Src("PLIK.REK")});
+        const CliRun run = Cli({"-t", type, "-d", out().string(), Src("PLIK.REK")});
         EXPECT_EQ(run.status, kSkipped) << type;
         EXPECT_EQ(run.err, "[Brak konwertera]\nBłąd konwersji.\n") << type;
         EXPECT_TRUE(FolderEntries(out()).empty()) << type;
@@ -272,8 +223,8 @@ TEST_F(KonwplCli, AFileSystemFailureEndsTheRunAfterTheFilesBefore) {
     for (const char* type : {"21", "adresy"}) {
         fs::remove_all(out());
         fs::create_directory(out());
-        const Outcome run = Cli({"-v", "-t", type, "-d", out().string(), Src("A.REK"), Src("B.REK"),
-                                 Src("MISSING.REK"), Src("D.REK")});
+        const CliRun run = Cli({"-v", "-t", type, "-d", out().string(), Src("A.REK"), Src("B.REK"),
+                                Src("MISSING.REK"), Src("D.REK")});
 
         EXPECT_EQ(run.status, kFailure) << type;
         EXPECT_TRUE(run.err.starts_with("konwpl-cli: ")) << run.err;
@@ -288,8 +239,8 @@ TEST_F(KonwplCli, AFileSystemFailureEndsTheRunAfterTheFilesBefore) {
 TEST_F(KonwplCli, WholeTextWithTheChosenEncodings) {
     WriteBytes(src() / "list.txt", BytesOf("Za\xBF\xF3\xB3\xE6\nx"));
 
-    const Outcome run = Cli({"-t", "tdCalyPlik", "-f", "win1250", "-o", "CP-852", "-v", "-d",
-                             out().string(), Src("list.txt")});
+    const CliRun run = Cli({"-t", "tdCalyPlik", "-f", "win1250", "-o", "CP-852", "-v", "-d",
+                            out().string(), Src("list.txt")});
 
     EXPECT_EQ(run.status, kDone);
     EXPECT_EQ(run.out, (src() / "list.txt").string() + ": tdCalyPlik, 11 bytes written\n");
@@ -300,13 +251,13 @@ TEST_F(KonwplCli, CopiesWithoutConversion) {
     const Bytes bytes = BytesOf("\x86\x8D\r\n\x00\x01");
     WriteBytes(src() / "dane.bin", bytes);
 
-    const Outcome run = Cli({"-t", "0", "-v", "-d", out().string(), Src("dane.bin")});
+    const CliRun run = Cli({"-t", "0", "-v", "-d", out().string(), Src("dane.bin")});
 
     EXPECT_EQ(run.status, kDone);
     EXPECT_EQ(run.out, (src() / "dane.bin").string() + ": tdNone, copied\n");
     EXPECT_EQ(ReadBytes(out() / "dane.bin"), bytes);
     // The same folder is refused, as the window refuses it.
-    const Outcome same = Cli({"-t", "0", "-d", src().string(), Src("dane.bin")});
+    const CliRun same = Cli({"-t", "0", "-d", src().string(), Src("dane.bin")});
     EXPECT_EQ(same.status, kSkipped);
     EXPECT_EQ(same.err, "[Błąd]\nNie można nadpisać pliku na siebie!\n");
 }
@@ -318,8 +269,8 @@ TEST_F(KonwplCli, VerboseNamesEveryFileInOrder) {
     WriteBytes(src() / "A.REK", AddressRecord());
     WriteBytes(out() / "A.REK", BytesOf("old"));
 
-    const Outcome run = Cli({"--no", "--eksport", "-v", "-t", "adresy", "-d", out().string(),
-                             Src("B.REK"), Src("A.REK")});
+    const CliRun run = Cli({"--no", "--eksport", "-v", "-t", "adresy", "-d", out().string(),
+                            Src("B.REK"), Src("A.REK")});
 
     // The export record is 685 bytes: one whole record of B.REK, and 529 bytes left out.
     EXPECT_EQ(run.status, kSkipped);
@@ -334,7 +285,7 @@ TEST_F(KonwplCli, VerboseNamesEveryFileInOrder) {
 TEST_F(KonwplCli, AFolderAmongTheFilesIsRefused) {
     fs::create_directory(src() / "KATALOG");
     WriteBytes(src() / "A.REK", AddressRecord());
-    const Outcome run = Cli({"-t", "adresy", "-d", out().string(), Src("KATALOG"), Src("A.REK")});
+    const CliRun run = Cli({"-t", "adresy", "-d", out().string(), Src("KATALOG"), Src("A.REK")});
     EXPECT_EQ(run.status, kSkipped);
     EXPECT_TRUE(Contains(run.err, "KATALOG jest folderem")) << run.err;
     EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{"A.REK"});
@@ -345,7 +296,7 @@ TEST_F(KonwplCli, AFolderAmongTheFilesIsRefused) {
 TEST_F(KonwplCli, AFailedWriteToStandardOutputIsAFailure) {
     WriteBytes(src() / "A.REK", AddressRecord());
     for (const char* redirect : {">/dev/full", ">&-"}) {
-        const std::string command = Quoted(CliPath()) + " -v -t adresy -d " +
+        const std::string command = Quoted(CliProgram()) + " -v -t adresy -d " +
                                     Quoted(out().string()) + ' ' + Quoted(Src("A.REK")) + ' ' +
                                     redirect + " 2>/dev/null";
         const int raw = std::system(command.c_str());
@@ -370,7 +321,7 @@ TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
             const std::string file = Src("A.REK");
             ::freopen("/dev/null", "r", stdin);
             ::freopen("/dev/null", "w", stderr);
-            ::execl(CliPath().c_str(), "konwpl-cli", "--yes", "-t", "adresy", "-d", dest.c_str(),
+            ::execl(CliProgram().c_str(), "konwpl-cli", "--yes", "-t", "adresy", "-d", dest.c_str(),
                     file.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -405,7 +356,7 @@ TEST_F(KonwplCli, DoubtsAreAnsweredOnlyByForce) {
     WriteBytes(src() / "A.REK", Repeated(NamedAddress(PlCharset::Win1250), 2));
     const std::vector<std::string> fromMazovia = {"--yes", "-t",           "adresy",
                                                   "-d",    out().string(), Src("A.REK")};
-    const Outcome asked = Cli(fromMazovia);
+    const CliRun asked = Cli(fromMazovia);
     EXPECT_EQ(asked.status, kSkipped);
     EXPECT_TRUE(Contains(asked.err,
                          "Polskie litery w pliku A.REK wyglądają na zapisane w "
@@ -420,14 +371,14 @@ TEST_F(KonwplCli, DoubtsAreAnsweredOnlyByForce) {
     EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{"A.REK"});
 
     fs::remove(out() / "A.REK");
-    const Outcome automatic =
+    const CliRun automatic =
         Cli({"-f", "auto", "-t", "adresy", "-d", out().string(), Src("A.REK")});
     EXPECT_EQ(automatic.status, kDone) << automatic.err;
     EXPECT_EQ(ReadBytes(out() / "A.REK"), Repeated(NamedAddress(PlCharset::CP852), 2));
 
     // A file without Polish letters tells no encoding: skipped, with a message.
     WriteBytes(src() / "B.REK", Repeated(AddressRecord(), 1));
-    const Outcome unknown = Cli({"-f", "AUTO", "-t", "adresy", "-d", out().string(), Src("B.REK")});
+    const CliRun unknown = Cli({"-f", "AUTO", "-t", "adresy", "-d", out().string(), Src("B.REK")});
     EXPECT_EQ(unknown.status, kSkipped);
     EXPECT_TRUE(Contains(unknown.err, "Nie da się rozpoznać")) << unknown.err;
 }
@@ -461,7 +412,7 @@ TEST_F(KonwplCli, UsageErrorsGiveAReasonAndAHint) {
             shown += arg + ' ';
         }
 
-        const Outcome run = Cli(args);
+        const CliRun run = Cli(args);
 
         EXPECT_EQ(run.status, kUsage) << shown;
         EXPECT_EQ(run.out, "") << shown;
@@ -480,13 +431,13 @@ TEST_F(KonwplCli, UsageErrorsGiveAReasonAndAHint) {
 }
 
 TEST_F(KonwplCli, HelpAndVersion) {
-    const Outcome help = Cli({"--help"});
+    const CliRun help = Cli({"--help"});
     EXPECT_EQ(help.status, kDone);
     EXPECT_TRUE(Contains(help.out, "--type")) << help.out;
     EXPECT_TRUE(Contains(help.out, "  17  tdAdresy\n")) << help.out;
     EXPECT_TRUE(Contains(help.out, "Exit status")) << help.out;
 
-    const Outcome version = Cli({"--version"});
+    const CliRun version = Cli({"--version"});
     EXPECT_EQ(version.status, kDone);
     EXPECT_TRUE(version.out.starts_with("konwpl-cli ")) << version.out;
 }

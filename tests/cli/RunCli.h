@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../TestFiles.h"
+
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -27,14 +29,7 @@ inline std::string CliProgram() {
     if (const char* path = std::getenv("KONWPL_CLI")) {
         return path;
     }
-    std::string path = KONWPL_CLI_PATH;
-#ifdef _WIN32
-    if (!path.empty() && path.front() == '/') {
-        path = "Z:" + path;  // a cross build run under Wine, which shows / as drive Z:
-    }
-    std::replace(path.begin(), path.end(), '/', '\\');
-#endif
-    return path;
+    return ProgramPath(KONWPL_CLI_PATH);
 }
 
 // The file's text, without the CR of Windows' line breaks.
@@ -45,13 +40,15 @@ inline std::string TextLines(const std::filesystem::path& path) {
     return text;
 }
 
-// Runs konwpl-cli with `args`; `io` is a folder for the redirected streams.
-inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& io) {
+// Runs konwpl-cli with `args` and `input` as its standard input; `io` is a folder for the
+// redirected streams.
+inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& io,
+                     const std::string& input = {}) {
     const auto quoted = [](const std::string& text) { return '"' + text + '"'; };
     const std::filesystem::path in = io / "stdin";
     const std::filesystem::path out = io / "stdout";
     const std::filesystem::path err = io / "stderr";
-    std::ofstream(in, std::ios::binary).flush();
+    std::ofstream(in, std::ios::binary) << input;
     std::string command = quoted(CliProgram());
     for (const std::string& arg : args) {
         command += ' ' + quoted(arg);
