@@ -112,8 +112,7 @@ protected:
 
 private:
     void createPanels();
-    void createSourceSide();
-    void createDestinationSide();
+    void createSides();
     void createEncodingStrip();
     void createButtonGrid();
     void FormCreate();
