@@ -76,6 +76,9 @@ QTableView* NewFileList(QWidget* parent, const char* name) {
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control. Moving from cell to cell inside a list of whole rows
+    // would only replace the selection at every step, and the keyboard would never leave it.
+    list->setTabKeyNavigation(false);
     list->setSortingEnabled(false);
     list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);

@@ -49,8 +49,10 @@ private:
 FolderFiles* ModelOf(const QTableView* list);
 
 // A report view of the files of one folder: grid lines, whole rows selected, several at once
-// with Ctrl and Shift. The selection stays visible when the list loses the focus, so that the
-// user sees what a button will take.
+// with Ctrl and Shift. From the keyboard: the arrows select one row, Shift and the arrows a run
+// of rows, Ctrl and the arrows move without selecting and Ctrl+Space takes a row in or out;
+// Tab leaves the list for the next control. The selection stays visible when the list loses
+// the focus, so that the user sees what a button will take.
 QTableView* NewFileList(QWidget* parent, const char* name);
 
 // Shows the files of `folder` in the list, with nothing selected.
