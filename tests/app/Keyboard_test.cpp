@@ -3,9 +3,12 @@
 // whole conversion is done without the mouse.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/Unit_Main.h"
@@ -52,6 +55,36 @@ QStringList SelectedNames(const Tfrm_Main& window) {
     return names;
 }
 
+// Answers every modal box that a step opens with one key, typed to whatever has the focus in
+// the box, and notes the caption and the default button of each.
+class KeyAnswerer : public QObject {
+public:
+    explicit KeyAnswerer(Qt::Key key) : key_(key) {
+        connect(&timer_, &QTimer::timeout, this, &KeyAnswerer::Look);
+        timer_.start(10);
+    }
+    QStringList captions;
+    QList<QMessageBox::StandardButton> defaults;
+
+private:
+    void Look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box == answered_) {
+            return;
+        }
+        answered_ = box;
+        captions << box->windowTitle();
+        defaults << (box->defaultButton() ? box->standardButton(box->defaultButton())
+                                          : QMessageBox::NoButton);
+        QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(focus, key_);
+    }
+
+    Qt::Key key_;
+    QTimer timer_;
+    QPointer<QMessageBox> answered_;
+};
+
 }  // namespace
 
 class Keyboard_test : public QObject {
@@ -68,6 +101,9 @@ private slots:
     void enterInFolderBoxAppliesFolder();
     void conversionByKeyboardAlone_data();
     void conversionByKeyboardAlone();
+    void noIsTheDefault_data();
+    void noIsTheDefault();
+    void enterTwiceInPlaceKeepsBothFiles();
 };
 
 void Keyboard_test::tabLeavesList_data() {
@@ -288,6 +324,63 @@ void Keyboard_test::conversionByKeyboardAlone() {
     QCOMPARE(ReadFile(destination.filePath("ADRESY.REK")), expected);
     QCOMPARE(ReadFile(destination.filePath("DOSTAWCY.REK")), expected);
     QVERIFY(!QFile::exists(destination.filePath("B.REK")));
+}
+
+void Keyboard_test::noIsTheDefault_data() {
+    QTest::addColumn<DialogTopic>("topic");
+    QTest::addColumn<int>("key");
+    for (const auto& [topic, topicName] : {std::pair{DialogTopic::Overwrite, "overwrite"},
+                                           std::pair{DialogTopic::RecordSize, "size"},
+                                           std::pair{DialogTopic::ReplaceBackup, "backup"},
+                                           std::pair{DialogTopic::Doubt, "doubt"}}) {
+        for (const auto& [key, keyName] :
+             {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"},
+              std::pair{Qt::Key_Space, "Space"}}) {
+            QTest::addRow("%s, %s", topicName, keyName) << topic << int(key);
+        }
+    }
+}
+
+// Every Yes/No question of the conversion jobs: the key pressed on the default answers No.
+void Keyboard_test::noIsTheDefault() {
+    QFETCH(DialogTopic, topic);
+    QFETCH(int, key);
+    auto window = ActiveWindow();
+    QVERIFY(window != nullptr);
+    KeyAnswerer answerer{Qt::Key(key)};
+
+    const DialogAnswer answer =
+        window->Ask("Plik X już istnieje!\rCzy na pewno go nadpisać?!", "Pytanie zasadnicze",
+                    DialogIcon::Warning, DialogButtons::YesNo, topic);
+
+    QCOMPARE(answer, DialogAnswer::No);
+    QCOMPARE(answerer.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+}
+
+// A file converted in place before, with its backup beside it, converted in place again by a
+// user who presses Enter at every question: the first question, the overwrite, answers No, the
+// backup question never comes, and both the file and its backup stay as they were.
+void Keyboard_test::enterTwiceInPlaceKeepsBothFiles() {
+    QTemporaryDir folder;
+    const QString first = QStringLiteral("Zażółć gęślą jaźń");
+    const QString last = QStringLiteral("ŚĆ ŻŹ Ń");
+    const QByteArray original = AddressRecord(first, last, PlCharset::Mazovia);
+    const QByteArray converted = AddressRecord(first, last, PlCharset::CP852);
+    WriteFile(folder.filePath("ADRESY.REK"), converted);
+    WriteFile(folder.filePath("ADRESY.REKtemp08"), original);
+    auto window = ActiveWindow();
+    QVERIFY(window != nullptr);
+    Apply(window->edt_1, window->btn_SourceChange, folder.path());
+    window->btn_1->click();
+    QVERIFY(WaitForNames(window->lv_1, {"ADRESY.REK", "ADRESY.REKtemp08"}));
+    SelectRows(window->lv_1, {"ADRESY.REK"});
+    KeyAnswerer answerer(Qt::Key_Return);
+
+    window->btn_Adresy->click();
+
+    QCOMPARE(answerer.captions, QStringList{"Pytanie zasadnicze"});
+    QCOMPARE(ReadFile(folder.filePath("ADRESY.REK")), converted);
+    QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), original);
 }
 
 QTEST_MAIN(Keyboard_test)
