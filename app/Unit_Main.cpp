@@ -25,6 +25,7 @@
 #include "app/FileList.h"
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
+#include "app/TextFit.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 #include "charset/PlLetters.h"
@@ -244,12 +245,12 @@ constexpr FileSide kDestinationSide{&M::Panel2, &M::lbl_2, &M::edt_2, &M::btn_De
                                     "btn_DestChange", "lv_2"};
 // clang-format on
 constexpr int kHeaderHeight = 78;
+constexpr int kStripHeight = 43;  // pnl_12
 
 // The header (label, folder box, refresh button and what stands beside it) over the list.
 void BuildSide(Tfrm_Main& window, QFrame* panel, const FileSide& side, QWidget* besideRefresh) {
     const StartFolder start = SystemDriveRoot();
     QFrame* header = NewPanel(panel, side.headerName, QFrame::Raised);
-    header->setFixedHeight(kHeaderHeight);
     QLabel* label = NewLabel(header, side.labelName, QString::fromUtf8(side.caption));
     label->setFont(ArialFont(19, true));
     QLineEdit* box = NewFolderBox(header, side.boxName, side.boxWidth, start.boxText);
@@ -329,6 +330,7 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
     createSides();
     createEncodingStrip();
     createButtonGrid();
+    FitPanels();
     if (edition == Edition::Export) {
         FormCreate();
     }
@@ -366,7 +368,6 @@ void Tfrm_Main::createPanels() {
 
     pnl_8 = NewPanel(pnl_7, "pnl_8", QFrame::Plain);
     pnl_8->setFrameShape(QFrame::NoFrame);
-    pnl_8->setFixedHeight(edition_ == Edition::Export ? 121 : 115);
 
     auto* pnl_7Layout = new QVBoxLayout(pnl_7);
     pnl_7Layout->setContentsMargins(1, 1, 1, 1);
@@ -403,7 +404,6 @@ void Tfrm_Main::createSides() {
 // The instruction, then "ze standardu:" with the source encoding and "do" with the target one.
 void Tfrm_Main::createEncodingStrip() {
     pnl_12 = NewPanel(pnl_8, "pnl_12", QFrame::Raised);
-    pnl_12->setFixedHeight(43);
     pnl_12->setFont(ArialFont(16, true));
     Colour(pnl_12, kMaroon);
 
@@ -413,7 +413,7 @@ void Tfrm_Main::createEncodingStrip() {
                                     "obok ===>"));
     lbl_3->setFont(ArialFont(11, false));
     lbl_3->setWordWrap(true);
-    lbl_3->setFixedSize(345, 28);
+    FitToText(lbl_3, {345, 28});
     lbl_4 = NewLabel(pnl_12, "lbl_4", QStringLiteral("ze standardu:"));
     lbl_5 = NewLabel(pnl_12, "lbl_5", QStringLiteral("do"));
 
@@ -458,13 +458,13 @@ void Tfrm_Main::createButtonGrid() {
     for (const GridButton& entry : ButtonsOf(edition_)) {
         QPushButton* button = NewButton(pnl_8, entry.name, QString::fromUtf8(entry.caption));
         this->*entry.control = button;
-        button->setFixedSize(entry.width, kButtonHeight);
         // The copy without conversion and the help stand out in both editions.
         if (entry.control == &M::btn_Copy || entry.control == &M::btn_Pomoc) {
             QFont bold = button->font();
             bold.setBold(true);
             button->setFont(bold);
         }
+        FitToText(button, {entry.width, kButtonHeight});
         switch (entry.action.press) {
             case Press::Batch:
                 connect(button, &QPushButton::clicked, this,
@@ -482,6 +482,19 @@ void Tfrm_Main::createButtonGrid() {
     for (QHBoxLayout* row : rows) {
         row->addStretch();
     }
+}
+
+// The panels keep their designed heights unless what they hold needs more in this system's
+// fonts. Both side headers take the same height, so that the two lists start level.
+void Tfrm_Main::FitPanels() {
+    const auto needs = [](const QWidget* panel, int designed) {
+        return std::max(designed, panel->layout()->totalMinimumSize().height());
+    };
+    const int header = std::max(needs(pnl_11, kHeaderHeight), needs(Panel2, kHeaderHeight));
+    pnl_11->setFixedHeight(header);
+    Panel2->setFixedHeight(header);
+    pnl_12->setFixedHeight(needs(pnl_12, kStripHeight));
+    pnl_8->setFixedHeight(needs(pnl_8, edition_ == Edition::Export ? 121 : 115));
 }
 
 void Tfrm_Main::FormCreate() {

@@ -115,6 +115,7 @@ private:
     void createSides();
     void createEncodingStrip();
     void createButtonGrid();
+    void FitPanels();
     void FormCreate();
 
     void ArrangeLists();
