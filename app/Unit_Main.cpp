@@ -17,15 +17,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/BatchFollow.h"
+#include "app/BatchReportText.h"
 #include "app/FileList.h"
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
 #include "app/TextFit.h"
+#include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 #include "charset/PlLetters.h"
@@ -246,6 +250,7 @@ constexpr FileSide kDestinationSide{&M::Panel2, &M::lbl_2, &M::edt_2, &M::btn_De
 // clang-format on
 constexpr int kHeaderHeight = 78;
 constexpr int kStripHeight = 43;  // pnl_12
+constexpr int kStatusLines = 3;
 
 // The header (label, folder box, refresh button and what stands beside it) over the list.
 void BuildSide(Tfrm_Main& window, QFrame* panel, const FileSide& side, QWidget* besideRefresh) {
@@ -318,9 +323,9 @@ QMessageBox::Icon IconOf(DialogIcon icon) {
 Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
     : QWidget(parent),
       edition_(edition),
-      runBatch_([](const BatchRequest& request, UserDialog& dialog, ConvertText& convert) {
-          RunBatch(request, dialog, convert);
-      }) {
+      runBatch_(
+          [](const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
+             BatchProgress& progress) { return RunBatch(request, dialog, convert, progress); }) {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(kCaption);
     setFont(WindowFont());
@@ -330,6 +335,7 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
     createSides();
     createEncodingStrip();
     createButtonGrid();
+    createStatusLine();
     FitPanels();
     if (edition == Edition::Export) {
         FormCreate();
@@ -337,6 +343,7 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
 
     frm_about = new Tfrm_about(this);
     frm_Pomoc = new Tfrm_Pomoc(this);
+    frm_Postep = new Tfrm_Postep(this);
 
     move(screen()->availableGeometry().center() - rect().center());
 }
@@ -497,6 +504,26 @@ void Tfrm_Main::FitPanels() {
     pnl_8->setFixedHeight(needs(pnl_8, edition_ == Edition::Export ? 121 : 115));
 }
 
+// A strip of a few lines under the window's panels; a longer report scrolls.
+void Tfrm_Main::createStatusLine() {
+    scb_Status = new QScrollArea(this);
+    scb_Status->setObjectName(QStringLiteral("scb_Status"));
+    scb_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    scb_Status->setWidgetResizable(true);
+    scb_Status->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scb_Status->setFocusPolicy(Qt::NoFocus);
+    lbl_Status = NewLabel(nullptr, "lbl_Status", QString());
+    lbl_Status->setWordWrap(true);
+    lbl_Status->setTextFormat(Qt::PlainText);
+    lbl_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbl_Status->setContentsMargins(3, 1, 3, 1);
+    scb_Status->setWidget(lbl_Status);
+    const int lines = kStatusLines * lbl_Status->fontMetrics().lineSpacing();
+    scb_Status->setFixedHeight(lines + 2 * scb_Status->frameWidth() + 2);
+    layout()->addWidget(scb_Status);
+}
+
 void Tfrm_Main::FormCreate() {
     setWindowTitle(windowTitle() + kExportSuffix);
 }
@@ -595,18 +622,45 @@ std::vector<std::filesystem::path> Tfrm_Main::SelectedSources() const {
     return sources;
 }
 
-// The batch runs inside the click; its first file-system failure ends it and reaches the
-// general error handler, and the window goes on as it was.
+// The batch runs inside the click. While it runs, its progress calls keep the window alive and
+// show the progress window when it lasts; the window's own buttons take no input meanwhile.
+// Its first file-system failure ends it and reaches the general error handler, after the
+// status line has said what was done before it.
 void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
-    const BatchRequest request{type, SelectedSources(), PathOf(lv_2Folder), edition_};
-    try {
-        const WaitCursor wait;
-        runBatch_(request, *this, *this);
-    } catch (const FileError& error) {
-        ShowException(this, QString::fromUtf8(error.what()));
-    } catch (const std::exception& error) {
-        ShowException(this, QString::fromUtf8(error.what()));
+    if (following_ != nullptr) {
+        return;  // reached through the events handled for the batch running
     }
+    const BatchRequest request{type, SelectedSources(), PathOf(lv_2Folder), edition_};
+    BatchSummary summary{type, request.destDir, request.sources.size(), {}, BatchEnd::Whole, {}};
+    QString failure;
+    {
+        const WaitCursor wait;
+        WindowProgress progress(this, frm_Postep);
+        following_ = &progress;
+        try {
+            const BatchReport report = runBatch_(request, *this, *this, progress);
+            summary.files = report.files;
+            summary.end = report.stopped ? BatchEnd::Stopped : BatchEnd::Whole;
+        } catch (const std::exception& error) {
+            summary.files = progress.Handled();
+            summary.end = BatchEnd::Failed;
+            failure = QString::fromUtf8(error.what());
+        }
+        if (summary.end != BatchEnd::Whole) {
+            summary.unfinished = progress.Unfinished();
+        }
+        summary.selected = progress.Count().value_or(summary.selected);
+        following_ = nullptr;
+    }
+    ShowReport(ReportText(summary));
+    if (summary.end == BatchEnd::Failed) {
+        ShowException(this, failure);
+    }
+}
+
+void Tfrm_Main::ShowReport(const QString& text) {
+    lbl_Status->setText(text);
+    scb_Status->ensureVisible(0, 0);
 }
 
 void Tfrm_Main::btn_OClick() {
@@ -622,7 +676,21 @@ DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption,
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    switch (ShowModalBox(this, QString::fromStdString(caption), shown, IconOf(icon), buttons)) {
+    // Time spent answering is not the batch's; the box stands over the progress window when
+    // that is up.
+    QWidget* over = this;
+    if (following_ != nullptr && frm_Postep->isVisible()) {
+        over = frm_Postep;
+    }
+    if (following_ != nullptr) {
+        following_->Pause();
+    }
+    const QMessageBox::StandardButton pressed =
+        ShowModalBox(over, QString::fromStdString(caption), shown, IconOf(icon), buttons);
+    if (following_ != nullptr) {
+        following_->Resume();
+    }
+    switch (pressed) {
         case QMessageBox::Yes:
             return DialogAnswer::Yes;
         case QMessageBox::No:

@@ -21,9 +21,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QScrollArea;
 class QTableView;
 class Tfrm_Pomoc;
 class Tfrm_about;
+class Tfrm_Postep;
+
+namespace konwpl {
+class WindowProgress;
+}
 
 class Tfrm_Main : public QWidget, public konwpl::UserDialog, public konwpl::ConvertText {
     Q_OBJECT
@@ -31,7 +37,8 @@ class Tfrm_Main : public QWidget, public konwpl::UserDialog, public konwpl::Conv
 public:
     // What a type button calls; konwpl::RunBatch unless a test puts a recorder in its place.
     using BatchRunner =
-        std::function<void(const konwpl::BatchRequest&, konwpl::UserDialog&, konwpl::ConvertText&)>;
+        std::function<konwpl::BatchReport(const konwpl::BatchRequest&, konwpl::UserDialog&,
+                                          konwpl::ConvertText&, konwpl::BatchProgress&)>;
 
     explicit Tfrm_Main(konwpl::Edition edition, QWidget* parent = nullptr);
 
@@ -44,6 +51,8 @@ public:
     const QString& DestinationFolder() const { return lv_2Folder; }
     // The selected rows of lv_1, from the first row shown to the last.
     std::vector<std::filesystem::path> SelectedSources() const;
+    // Whether a batch is running: its progress calls keep the window alive meanwhile.
+    bool BatchRunning() const { return following_ != nullptr; }
 
     // konwpl::UserDialog: a modal box over every window of the program.
     konwpl::DialogAnswer Ask(const std::string& text, const std::string& caption,
@@ -104,8 +113,13 @@ public:
     QPushButton* btn_O;
     QPushButton* btn_Pomoc;
 
+    // The status line under everything: what the last batch did.
+    QScrollArea* scb_Status;
+    QLabel* lbl_Status;
+
     Tfrm_about* frm_about;
     Tfrm_Pomoc* frm_Pomoc;
+    Tfrm_Postep* frm_Postep;  // the progress window of a long batch
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +129,7 @@ private:
     void createSides();
     void createEncodingStrip();
     void createButtonGrid();
+    void createStatusLine();
     void FitPanels();
     void FormCreate();
 
@@ -129,6 +144,7 @@ private:
     void lv_1ColumnClick(int column);
     void lv_2ColumnClick(int column);
     void TypeButtonClick(konwpl::TTypDokumentu type);
+    void ShowReport(const QString& text);
     void btn_OClick();
     void btn_PomocClick();
 
@@ -136,5 +152,6 @@ private:
     BatchRunner runBatch_;
     QString lv_1Folder;
     QString lv_2Folder;
-    int SortColumn = 0;  // the header last clicked, in either list
+    int SortColumn = 0;                            // the header last clicked, in either list
+    konwpl::WindowProgress* following_ = nullptr;  // the batch running, if one is
 };

@@ -374,10 +374,12 @@ void Unit_Main_test::realConversion() {
 void Unit_Main_test::waitCursorWhileBatchRuns() {
     Tfrm_Main window(Edition::Standard);
     Qt::CursorShape during = Qt::ArrowCursor;
-    window.SetBatchRunner([&](const BatchRequest&, UserDialog& dialog, ConvertText&) {
+    window.SetBatchRunner([&](const BatchRequest&, UserDialog& dialog, ConvertText&,
+                              BatchProgress&) {
         during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
                                                 : Qt::ArrowCursor;
         dialog.Ask("Pytanie", "Błąd", DialogIcon::Warning, DialogButtons::Ok, DialogTopic::Message);
+        return BatchReport{};
     });
     BoxAnswerer answerer;
     window.btn_Adresy->click();
@@ -824,12 +826,13 @@ void Unit_Main_test::batchErrorsReachErrorHandler() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     Tfrm_Main window(Edition::Standard);
-    window.SetBatchRunner([&](const BatchRequest&, UserDialog&, ConvertText&) {
-        if (fileError) {
-            throw FileError(message.toStdString(), std::make_error_code(std::errc::io_error));
-        }
-        throw std::runtime_error(message.toStdString());
-    });
+    window.SetBatchRunner(
+        [&](const BatchRequest&, UserDialog&, ConvertText&, BatchProgress&) -> BatchReport {
+            if (fileError) {
+                throw FileError(message.toStdString(), std::make_error_code(std::errc::io_error));
+            }
+            throw std::runtime_error(message.toStdString());
+        });
     BoxAnswerer answerer;
 
     window.btn_Adresy->click();

@@ -94,8 +94,9 @@ private:
 struct Recorder {
     std::vector<BatchRequest> requests;
     Tfrm_Main::BatchRunner runner() {
-        return [this](const BatchRequest& request, UserDialog&, ConvertText&) {
+        return [this](const BatchRequest& request, UserDialog&, ConvertText&, BatchProgress&) {
             requests.push_back(request);
+            return BatchReport{};
         };
     }
 };
