@@ -1,7 +1,8 @@
 // Draws the program's windows into PNG files, so that their look can be reviewed without a
-// display: both editions' main windows with a folder of sample files listed, the help window
-// and the About window. Run offscreen (QT_QPA_PLATFORM=offscreen) by the "screenshots" target;
-// the one argument is the folder for the pictures.
+// display: both editions' main windows with a folder of sample files listed and the status line
+// after a batch, the help window, the About window and the progress window. Run offscreen
+// (QT_QPA_PLATFORM=offscreen) by the "screenshots" target; the one argument is the folder for the
+// pictures.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,9 +15,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <filesystem>
 #include <functional>
 
 #include "app/Unit_Main.h"
+#include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 
@@ -29,10 +32,11 @@ struct SampleFile {
 
 // A few files as a KV720 data folder holds them, whole records each.
 constexpr SampleFile kSamples[] = {
-    {"ADRESY.REK", 557 * 12},   {"DOSTAWCY.REK", 557 * 3}, {"FAKT2008.REK", 4642 * 25},
-    {"KASA.REK", 131 * 40},     {"KV720.CNF", 3299},       {"NOTA2008.REK", 2254 * 2},
-    {"TOWAR.REK", 463 * 120},   {"ZAKUPY.REK", 3941 * 7},  {"SZABLON.REK", 5341},
-    {"ZAMK2008.REK", 4597 * 4},
+    {"ADRESY.REK", 557 * 12},    {"DOSTAWCY.REK", 557 * 3 + 100},
+    {"FAKT2008.REK", 4642 * 25}, {"KASA.REK", 131 * 40},
+    {"KV720.CNF", 3299},         {"NOTA2008.REK", 2254 * 2},
+    {"TOWAR.REK", 463 * 120},    {"ZAKUPY.REK", 3941 * 7},
+    {"SZABLON.REK", 5341},       {"ZAMK2008.REK", 4597 * 4},
 };
 
 bool WaitUntil(const std::function<bool()>& done) {
@@ -76,16 +80,39 @@ bool SaveMainWindow(konwpl::Edition edition, const QString& samples, const QDir&
     WaitUntil([deadline = QDeadlineTimer(300)] { return deadline.hasExpired(); });
     // Two rows selected, with the focus elsewhere, as they look before a button is pressed.
     const QModelIndex root = window.lv_1->rootIndex();
-    for (const int row : {0, 2}) {
+    for (const int row : {0, 1}) {
         window.lv_1->selectionModel()->select(
             window.lv_1->model()->index(row, 0, root),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    // The status line after "Adresy" over those two: the report is what the address records of
+    // the two files come to; the samples themselves are not written.
+    window.SetBatchRunner([](const konwpl::BatchRequest& request, konwpl::UserDialog&,
+                             konwpl::ConvertText&, konwpl::BatchProgress& progress) {
+        konwpl::BatchReport report;
+        for (std::size_t i = 0; i < request.sources.size(); ++i) {
+            const std::uint64_t size = std::filesystem::file_size(request.sources[i]);
+            progress.FileStarted(i, request.sources.size(), request.sources[i], size);
+            konwpl::FileReport file(request.sources[i], konwpl::FileOutcome::Converted);
+            file.destination = request.destDir / request.sources[i].filename();
+            file.records = size / 557;
+            file.droppedBytes = size % 557;
+            progress.FileDone(file);
+            report.files.push_back(file);
+        }
+        return report;
+    });
+    window.btn_Adresy->click();
     window.btn_Adresy->setFocus();
     QApplication::processEvents();
     const bool saved = Save(&window, folder, name);
     Save(window.frm_Pomoc, folder, QStringLiteral("help.png"));
     Save(window.frm_about, folder, QStringLiteral("about.png"));
+    // The progress window as a long batch shows it, in its second file.
+    window.frm_Postep->ShowFile(1, 2, QStringLiteral("DOSTAWCY.REK"), 557 * 3 + 100);
+    window.frm_Postep->ShowDone(700);
+    Save(window.frm_Postep, folder, QStringLiteral("progress.png"));
+    window.frm_Postep->hide();
     return saved;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/Fonts.h"
 #include "app/Unit_Main.h"
+#include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 #include "tests/app/WindowTests.h"
@@ -129,6 +130,20 @@ void TextFits_test::everyTextFits_data() {
         << WindowMaker([] { return std::make_unique<Tfrm_Main>(Edition::Export); });
     QTest::newRow("help window") << WindowMaker([] { return std::make_unique<Tfrm_Pomoc>(); });
     QTest::newRow("About window") << WindowMaker([] { return std::make_unique<Tfrm_about>(); });
+    QTest::newRow("progress window") << WindowMaker([] {
+        auto window = std::make_unique<Tfrm_Postep>();
+        window->setWindowModality(Qt::NonModal);
+        window->ShowFile(11, 12, QStringLiteral("MM__2008.REK"), 4332 * 1000);
+        window->ShowDone(4332 * 400);
+        return window;
+    });
+    QTest::newRow("progress window, stopping") << WindowMaker([] {
+        auto window = std::make_unique<Tfrm_Postep>();
+        window->setWindowModality(Qt::NonModal);
+        window->ShowFile(0, 1, QStringLiteral("ADRESY.REK"), 557);
+        window->reject();
+        return window;
+    });
 }
 
 void TextFits_test::everyTextFits() {
