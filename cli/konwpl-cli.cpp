@@ -10,6 +10,7 @@
 
 #include "charset/PlLetters.h"
 #include "cli/CliArgs.h"
+#include "cli/Inspect.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalDialog.h"
 #include "convert/Batch.h"
@@ -89,6 +90,9 @@ void PrintReport(const FileReport& report, TTypDokumentu type) {
 
 int main(int argc, char** argv) {
     cli::PrepareConsole();
+    if (argc > 1 && std::string_view(argv[1]) == "inspect") {
+        return cli::RunInspect(argc - 1, argv + 1, std::cout, std::cerr);
+    }
 
     CLI::App app{"Re-encodes the Polish letters inside KV720 data files.", kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + KONWPL_VERSION);
@@ -131,6 +135,8 @@ int main(int argc, char** argv) {
         "\nIn place (--dest is the files' own folder) each file is first kept as NAMEtemp08.\n"
         "Without --yes or --no, questions are asked on the terminal, or answered No when\n"
         "standard input is not one.\n"
+        "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"
+        "file's type and encoding; konwpl-cli inspect --help for more.\n"
         "\nExit status: 0 every file converted or copied; 1 a file skipped (a No, or a type\n"
         "without converter); 2 a usage error; 3 a file-system failure ended the run.");
 

@@ -1,0 +1,41 @@
+// konwpl-cli inspect: what each file looks like before it is converted: its size and records,
+// the record types that fit it best, the encoding of its Polish letters with the evidence for
+// each encoding, and a few of its text values. Reads the files only.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "charset/PlLetters.h"
+#include "convert/FileAnalysis.h"
+
+namespace konwpl::cli {
+
+// Without -t, the best fitting type is read when it fits at least this well; otherwise the
+// file is read as a whole text.
+inline constexpr double kInspectTypeFit = 0.5;
+
+// The types shown in the text report.
+inline constexpr std::size_t kInspectTypesShown = 5;
+
+// Runs `konwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE...`; argv[0] is
+// "inspect". Reports go to `out`, failures and usage errors to `err`. Returns the exit status:
+// 0 every file inspected, 2 a usage error, 3 a file could not be read (the others are still
+// inspected).
+int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The report on one file, named `file` as the user gave it: lines of text, or one line of
+// JSON. Text values are shown in `shownIn`, else in the letters' verdict; with neither, every
+// byte from 0x80 up is shown as \xHH.
+std::string InspectText(const FileAnalysis& analysis, std::string_view file,
+                        std::optional<PlCharset> shownIn);
+std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
+                        std::optional<PlCharset> shownIn);
+
+// A JSON string: `text` (UTF-8) in quotes, with quotes, backslashes and control characters
+// escaped.
+std::string JsonString(std::string_view text);
+
+}  // namespace konwpl::cli

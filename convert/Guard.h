@@ -1,0 +1,40 @@
+// Guard: the questions to ask before a file is converted when it does not look like what the
+// user chose: already in the target encoding, in another encoding than the source, or of
+// another record type. A pure function of a file's analysis and the user's choice; the batch
+// driver asks each question (caption "Pytanie zasadnicze", a warning, No by default) and skips
+// the file on No.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "charset/PlLetters.h"
+#include "convert/FileAnalysis.h"
+#include "records/REKORDY.h"
+
+namespace konwpl {
+
+// What the user chose for a file.
+struct ConversionChoice {
+    TTypDokumentu type = tdNone;
+    Edition edition = Edition::Standard;
+    PlCharset from = PlCharset::Mazovia;
+    PlCharset to = PlCharset::CP852;
+};
+
+// Another type fits the file clearly worse than the chosen one when it fits it by at least this
+// much better.
+inline constexpr double kClearlyBetterFit = 0.25;
+
+// The Yes/No questions for one file, in Polish, lines broken with a single '\r', in the order
+// to ask them; none when all looks as chosen. Nothing is asked for the copy (tdNone) or a type
+// without a converter, when source and target are one encoding, or when the letters give no
+// verdict. `analysis` must have been made for the chosen type and edition (AnalyseFile(path,
+// choice.type, choice.edition)); questions name the file by its file name.
+std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
+                                        const ConversionChoice& choice);
+
+// The caption of every such question.
+inline constexpr const char* kGuardCaption = "Pytanie zasadnicze";
+
+}  // namespace konwpl

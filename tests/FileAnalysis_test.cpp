@@ -1,0 +1,175 @@
+#include "convert/FileAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PolishText.h"
+#include "TestFiles.h"
+#include "convert/FileError.h"
+
+namespace konwpl {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::BytesOf;
+using testing::Encoded;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr PlCharset kMaz = PlCharset::Mazovia;
+constexpr PlCharset kWin = PlCharset::Win1250;
+
+// A record of `type` whose fields hold `texts` in turn (each cut to its capacity), zero bytes
+// elsewhere.
+Bytes Record(TTypDokumentu type, const std::vector<std::string>& texts) {
+    const RecordLayout& layout = *LayoutFor(type, Edition::Standard);
+    Bytes record(layout.size, 0);
+    std::size_t n = 0;
+    ForEachTextField(layout, [&](std::size_t offset, std::uint8_t capacity) {
+        const std::string& text = texts[n++ % texts.size()];
+        const std::size_t length = std::min<std::size_t>(text.size(), capacity);
+        record[offset] = static_cast<std::uint8_t>(length);
+        std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length),
+                  record.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+    });
+    return record;
+}
+
+Bytes Repeated(const Bytes& unit, std::size_t bytes) {
+    Bytes file;
+    while (file.size() < bytes) {
+        file.insert(file.end(), unit.begin(), unit.end());
+    }
+    return file;
+}
+
+class FileAnalysisTest : public ::testing::Test {
+protected:
+    fs::path Write(const char* name, const Bytes& bytes) {
+        WriteBytes(temp / name, bytes);
+        return temp / name;
+    }
+
+    TempDir temp;
+};
+
+TEST_F(FileAnalysisTest, ARecordFile) {
+    const std::vector<std::string> texts{"Kowalski Jan", Encoded("Zakład Usług Różnych", kMaz),
+                                         Encoded("Łódź", kMaz), "Piotrkowska 12"};
+    const Bytes record = Record(tdAdresy, texts);
+    const fs::path path = Write("ADRESY.REK", Repeated(record, 3 * record.size()));
+
+    const FileAnalysis analysis = AnalyseFile(path, tdAdresy, Edition::Standard);
+
+    EXPECT_EQ(analysis.path, path);
+    EXPECT_EQ(analysis.size, 3 * 557u);
+    EXPECT_EQ(analysis.bytesRead, 3 * 557u);
+    EXPECT_EQ(analysis.type, tdAdresy);
+    EXPECT_EQ(analysis.records, 3u);
+    EXPECT_EQ(analysis.ranking.front().type, tdAdresy);
+    EXPECT_EQ(FitOf(analysis, tdAdresy), analysis.ranking.front().fit);
+    EXPECT_EQ(analysis.letters.Verdict(), kMaz);
+    // Values with Polish letters first, as they stand in the file.
+    EXPECT_EQ(analysis.samples,
+              (std::vector<std::string>{texts[1], texts[2], texts[1], texts[2], texts[1]}));
+}
+
+TEST_F(FileAnalysisTest, PlainValuesFillTheSamples) {
+    const Bytes record = Record(tdBanki, {"Bank Spoldzielczy", std::string(80, 'x')});
+    const fs::path path = Write("BANKI.REK", record);
+
+    const FileAnalysis analysis = AnalyseFile(path, tdBanki, Edition::Standard);
+
+    // tdBanki: five fields of 50, 50, 50, 12 and 50 characters.
+    EXPECT_FALSE(analysis.letters.Verdict());
+    EXPECT_EQ(analysis.samples, (std::vector<std::string>{"Bank Spoldzielczy", std::string(50, 'x'),
+                                                          "Bank Spoldzielczy", std::string(12, 'x'),
+                                                          "Bank Spoldzielczy"}));
+}
+
+TEST_F(FileAnalysisTest, WholeTextReadsLines) {
+    const std::string longLine(100, '-');
+    const std::string text =
+        Encoded("Faktura nr 12\r\nZażółć gęślą jaźń\r\n\r\nŁódź\n", kWin) + longLine + "\r";
+    const fs::path path = Write("NOTATKI.TXT", BytesOf(text));
+
+    for (const TTypDokumentu type : {tdCalyPlik, tdNone, tdMagazynID, tdNumXXXX}) {
+        const FileAnalysis analysis = AnalyseFile(path, type, Edition::Standard);
+        EXPECT_EQ(analysis.type, tdCalyPlik) << TypeName(type);
+        EXPECT_EQ(analysis.records, 0u) << TypeName(type);
+        EXPECT_EQ(analysis.letters.Verdict(), kWin) << TypeName(type);
+        EXPECT_EQ(analysis.samples, (std::vector<std::string>{
+                                        Encoded("Zażółć gęślą jaźń", kWin), Encoded("Łódź", kWin),
+                                        "Faktura nr 12", std::string(kSampleBytes, '-')}))
+            << TypeName(type);
+    }
+}
+
+// The analysis reads the same few MiB of a 1 GiB file as of a 10 MiB one. The files are sparse:
+// they take no room on the disk.
+TEST_F(FileAnalysisTest, ReadsAtMostAFewMiB) {
+    for (const std::uint64_t size : {std::uint64_t{10} << 20, std::uint64_t{1} << 30}) {
+        const fs::path path = temp / "DUZY.REK";
+        { std::ofstream create(path, std::ios::binary); }
+        fs::resize_file(path, size);
+
+        const FileAnalysis analysis = AnalyseFile(path, tdAdresy, Edition::Standard);
+
+        EXPECT_EQ(analysis.size, size);
+        EXPECT_EQ(analysis.bytesRead, kAnalysisBytes);
+        EXPECT_EQ(analysis.records, size / 557);
+        EXPECT_FALSE(analysis.letters.Verdict());
+        fs::remove(path);
+    }
+}
+
+TEST_F(FileAnalysisTest, StopsAfterABlockOnceTheVerdictIsSettled) {
+    const Bytes line = BytesOf(Encoded("Zażółć gęślą jaźń\r\n", kWin));
+    const Bytes record = Record(tdAdresy, {Encoded("Zakład Usług Różnych", kMaz)});
+    const struct {
+        const char* name;
+        Bytes file;
+        TTypDokumentu type;
+    } cases[] = {
+        {"text", Repeated(line, 3 * kAnalysisBlock), tdCalyPlik},
+        {"records", Repeated(record, 3 * kAnalysisBlock), tdAdresy},
+    };
+    for (const auto& c : cases) {
+        const FileAnalysis analysis = AnalyseFile(Write("PLIK", c.file), c.type, Edition::Standard);
+        EXPECT_TRUE(analysis.letters.Settled()) << c.name;
+        EXPECT_EQ(analysis.bytesRead, kAnalysisBlock) << c.name;
+        EXPECT_EQ(analysis.size, c.file.size()) << c.name;
+    }
+}
+
+TEST_F(FileAnalysisTest, AMissingFileIsAFileError) {
+    try {
+        AnalyseFile(temp / "BRAK.REK", tdAdresy, Edition::Standard);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("BRAK.REK"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(FileAnalysisTest, BytesInMemoryAsAFile) {
+    const Bytes record = Record(tdRRK, {Encoded("Wpłata gotówki", kMaz)});
+    const Bytes file = Repeated(record, 4 * record.size());
+
+    const FileAnalysis analysis = AnalyseBytes(std::span(file).first(2 * record.size()),
+                                               file.size(), tdRRK, Edition::Standard);
+
+    EXPECT_EQ(analysis.size, file.size());
+    EXPECT_EQ(analysis.bytesRead, 2 * record.size());
+    EXPECT_EQ(analysis.records, 4u);
+    EXPECT_EQ(analysis.ranking.front().type, tdRRK);
+    EXPECT_EQ(analysis.ranking.front().records, 2u);
+    // ł and ó in three fields, ł in the fourth ("Wpłata g"), in each of the two records read.
+    EXPECT_EQ(analysis.letters.Evidence(kMaz).letters, 14u);
+}
+
+}  // namespace
+}  // namespace konwpl

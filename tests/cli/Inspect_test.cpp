@@ -1,0 +1,207 @@
+// konwpl-cli inspect end to end: the built program run on files made here, its reports read
+// back as text and as JSON; and the JSON strings it writes.
+#include "cli/Inspect.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../PolishText.h"
+#include "../TestFiles.h"
+#include "RunCli.h"
+
+namespace konwpl::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDone = 0;
+constexpr int kUsage = 2;
+constexpr int kFailure = 3;
+
+// Address records whose first field holds "Zażółć gęślą jaźń" in Mazovia: per record 9 Mazovia
+// letters, of which 4 bytes are CP-852 letters too (ó, Ź, ć, Ą) and none Windows-1250 ones.
+Bytes Addresses(std::size_t records, Edition edition = Edition::Standard) {
+    const std::string text = Encoded("Zażółć gęślą jaźń", PlCharset::Mazovia);
+    Bytes file;
+    for (std::size_t r = 0; r < records; ++r) {
+        Bytes record(LayoutFor(tdAdresy, edition)->size, 0);
+        record[4] = static_cast<std::uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), record.begin() + 5);
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    return file;
+}
+
+bool Contains(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Inspect : public ::testing::Test {
+protected:
+    std::string Put(const char* name, const Bytes& bytes) {
+        WriteBytes(files_ / name, bytes);
+        return (files_ / name).string();
+    }
+
+    CliRun Cli(std::vector<std::string> args) {
+        args.insert(args.begin(), "inspect");
+        return RunCli(args, io_.path());
+    }
+
+    TempDir files_;
+    TempDir io_;
+};
+
+TEST_F(Inspect, TextReport) {
+    const std::string file = Put("ADRESY.REK", Addresses(2));
+
+    const CliRun run = Cli({file});
+
+    EXPECT_EQ(run.status, kDone);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  file,
+                  "  size      1114 bytes, 2 whole records of tdAdresy (557 bytes each)",
+                  "  types     tdAdresy 1.00, tdRemanent 0.12",
+                  "  encoding  MAZovia",
+                  "  letters   CP-852  8, weighing 1.2 in Polish-looking words, 4.5 elsewhere",
+                  "            MAZovia 18, weighing 14.5 in Polish-looking words, 0.0 elsewhere",
+                  "            WIN1250 0, weighing 0.0 in Polish-looking words, 0.0 elsewhere",
+                  "  text      \"Zażółć gęślą jaźń\"",
+                  "            \"Zażółć gęślą jaźń\"",
+                  "            (read as MAZovia)",
+              }));
+}
+
+TEST_F(Inspect, JsonOneLinePerFile) {
+    const std::string addresses = Put("ADRESY.REK", Addresses(2));
+    const std::string notes =
+        Put("NOTATKI.TXT", BytesOf(Encoded("Zażółć gęślą jaźń\r\nŁódź\r\n", PlCharset::Win1250)));
+
+    const CliRun run = Cli({"--json", addresses, notes});
+
+    EXPECT_EQ(run.status, kDone);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    const std::vector<std::string> first{
+        "{\"file\":" + cli::JsonString(addresses) + ",\"size\":1114,",
+        "\"type\":{\"code\":17,\"name\":\"tdAdresy\"},\"records\":2,",
+        "\"types\":[{\"code\":17,\"name\":\"tdAdresy\",\"fit\":1.00},{",
+        "\"encoding\":\"MAZovia\"",
+        "\"letters\":{\"CP-852\":8,\"MAZovia\":18,\"WIN1250\":0}",
+        "\"text\":[\"Zażółć gęślą jaźń\",\"Zażółć gęślą jaźń\"]}",
+    };
+    for (const std::string& piece : first) {
+        EXPECT_TRUE(Contains(lines[0], piece)) << piece << "\n" << lines[0];
+    }
+    // No layout fits a text: it is read as a whole.
+    const std::vector<std::string> second{
+        "{\"file\":" + cli::JsonString(notes) + ",\"size\":25,",
+        "\"type\":{\"code\":21,\"name\":\"tdCalyPlik\"},\"records\":null,",
+        "\"encoding\":\"WIN1250\"",
+        "\"text\":[\"Zażółć gęślą jaźń\",\"Łódź\"]}",
+    };
+    for (const std::string& piece : second) {
+        EXPECT_TRUE(Contains(lines[1], piece)) << piece << "\n" << lines[1];
+    }
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> report;  // pieces of the report
+};
+
+TEST_F(Inspect, Options) {
+    const std::string standard = Put("ADRESY.REK", Addresses(2));
+    const std::string eksport = Put("ADRESY.EKS", Addresses(2, Edition::Export));
+    const std::string plain = Put("KOWALSKI.TXT", BytesOf("Kowalski Jan\r\n"));
+    const std::string cafe = Put("CAFE.TXT", BytesOf("Caf\x82 Kowalski\r\n"));
+    const OptionCase cases[] = {
+        {"--from shows the values in another encoding",
+         {"--from", "cp852", standard},
+         {"  encoding  MAZovia\n", "\"ZažóĺŹ gĹ×lć jaŽĄ\"\n", "(read as CP-852)\n"}},
+        {"-t reads the file as that type",
+         {"-t", "sprzedaz", standard},
+         {"0 whole records of tdSprzedaz (4642 bytes each) and 1114 bytes more\n",
+          "  types     tdAdresy 1.00"}},
+        {"-t 21 reads the whole text",
+         {"-t", "21", standard},
+         {"1114 bytes, read as a whole text (tdCalyPlik)\n"}},
+        {"--eksport", {"--eksport", eksport}, {"2 whole records of tdAdresy (685 bytes each)\n"}},
+        {"no Polish letters",
+         {plain},
+         {"  types     none fits\n", "  encoding  not clear\n", "\"Kowalski Jan\"\n"}},
+        {"no verdict, no --from",
+         {"-t", "21", cafe},
+         {"  encoding  not clear\n", "\"Caf\\x82 Kowalski\"\n", "(bytes from 0x80 up as \\xHH)\n"}},
+    };
+    for (const OptionCase& c : cases) {
+        const CliRun run = Cli(c.options);
+        EXPECT_EQ(run.status, kDone) << c.name;
+        for (const std::string& piece : c.report) {
+            EXPECT_TRUE(Contains(run.out, piece)) << c.name << ": " << piece << "\n" << run.out;
+        }
+    }
+}
+
+TEST_F(Inspect, AFileThatCannotBeReadIsNamedAndTheOthersStillInspected) {
+    const std::string file = Put("ADRESY.REK", Addresses(1));
+    const std::string missing = (files_.path() / "BRAK.REK").string();
+
+    const CliRun run = Cli({missing, file});
+
+    EXPECT_EQ(run.status, kFailure);
+    EXPECT_TRUE(run.err.starts_with("konwpl-cli inspect: ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "BRAK.REK")) << run.err;
+    EXPECT_TRUE(run.out.starts_with(file + "\n")) << run.out;
+
+    const CliRun json = Cli({"--json", missing});
+    EXPECT_EQ(json.status, kFailure);
+    EXPECT_TRUE(json.out.starts_with("{\"file\":" + cli::JsonString(missing) + ",\"error\":"))
+        << json.out;
+}
+
+TEST_F(Inspect, UsageErrorsGiveAReasonAndAHint) {
+    const std::string file = Put("ADRESY.REK", Addresses(1));
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"--bogus", file},
+        {"-t", "bogus", file},
+        {"-t", "0", file},
+        {"-t", "tdNumXXXX", file},
+        {"--from", "latin2", file},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const CliRun run = Cli(args);
+        const std::string shown = args.empty() ? "(nothing)" : args.front();
+        EXPECT_EQ(run.status, kUsage) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 2u) << shown << ": " << run.err;
+        EXPECT_TRUE(lines[0].starts_with("konwpl-cli inspect: ")) << run.err;
+        EXPECT_EQ(lines[1], "Try 'konwpl-cli inspect --help' for more information.");
+    }
+}
+
+TEST(JsonString, EscapesQuotesBackslashesAndControls) {
+    EXPECT_EQ(cli::JsonString("Zażółć"), "\"Zażółć\"");
+    EXPECT_EQ(cli::JsonString("C:\\DANE\\\"A\".REK"), "\"C:\\\\DANE\\\\\\\"A\\\".REK\"");
+    EXPECT_EQ(cli::JsonString("a\tb\x01"), "\"a\\u0009b\\u0001\"");
+}
+
+}  // namespace
+}  // namespace konwpl::testing

@@ -1,0 +1,76 @@
+// Runs the built konwpl-cli as a script would: arguments quoted, standard input from a file (so
+// never a terminal), standard output and error captured, the exit status read back. Portable:
+// under Wine the Windows build runs konwpl-cli.exe the same way.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace konwpl::testing {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string CliProgram() {
+    if (const char* path = std::getenv("KONWPL_CLI")) {
+        return path;
+    }
+    std::string path = KONWPL_CLI_PATH;
+#ifdef _WIN32
+    if (!path.empty() && path.front() == '/') {
+        path = "Z:" + path;  // a cross build run under Wine, which shows / as drive Z:
+    }
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
+// The file's text, without the CR of Windows' line breaks.
+inline std::string TextLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Runs konwpl-cli with `args`; `io` is a folder for the redirected streams.
+inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& io) {
+    const auto quoted = [](const std::string& text) { return '"' + text + '"'; };
+    const std::filesystem::path in = io / "stdin";
+    const std::filesystem::path out = io / "stdout";
+    const std::filesystem::path err = io / "stderr";
+    std::ofstream(in, std::ios::binary).flush();
+    std::string command = quoted(CliProgram());
+    for (const std::string& arg : args) {
+        command += ' ' + quoted(arg);
+    }
+    command +=
+        " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+#ifdef _WIN32
+    command = quoted(command);  // cmd /c strips one pair of quotes around the whole line
+#endif
+    const int raw = std::system(command.c_str());
+    CliRun run;
+#ifdef _WIN32
+    run.status = raw;
+#else
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+    run.out = TextLines(out);
+    run.err = TextLines(err);
+    return run;
+}
+
+}  // namespace konwpl::testing
