@@ -29,6 +29,7 @@
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
 #include "app/TextFit.h"
+#include "app/Unit_Podglad.h"
 #include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
@@ -344,6 +345,14 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
     frm_about = new Tfrm_about(this);
     frm_Pomoc = new Tfrm_Pomoc(this);
     frm_Postep = new Tfrm_Postep(this);
+    frm_Podglad = new Tfrm_Podglad(this);
+    connect(frm_Podglad, &Tfrm_Podglad::SourceChosen, this, [this](PlCharset charset) {
+        for (int index = 0; index < cbb_1->count(); ++index) {
+            if (CharsetForSelector(index, charset) == charset) {
+                cbb_1->setCurrentIndex(index);
+            }
+        }
+    });
 
     move(screen()->availableGeometry().center() - rect().center());
 }
@@ -398,6 +407,15 @@ void Tfrm_Main::createSides() {
             [this] { edt_1AfterDialog(ChooseFolder(edt_1->text())); });
     connect(lv_1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &Tfrm_Main::lv_1ColumnClick);
+    // The preview of the file in lv_1: from its menu, and with F3 anywhere in the window.
+    act_Podglad = new QAction(QStringLiteral("Podgląd pliku…"), this);
+    act_Podglad->setObjectName(QStringLiteral("act_Podglad"));
+    act_Podglad->setShortcut(Qt::Key_F3);
+    act_Podglad->setShortcutContext(Qt::WindowShortcut);
+    connect(act_Podglad, &QAction::triggered, this, &Tfrm_Main::lv_1Preview);
+    lv_1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lv_1->addAction(act_Podglad);
+    addAction(act_Podglad);
 
     connect(btn_DestChange, &QPushButton::clicked, this, &Tfrm_Main::btn_DestChangeClick);
     connect(btn_1, &QPushButton::clicked, this, &Tfrm_Main::btn_1Click);
@@ -661,6 +679,36 @@ void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
 void Tfrm_Main::ShowReport(const QString& text) {
     lbl_Status->setText(text);
     scb_Status->ensureVisible(0, 0);
+}
+
+std::optional<std::filesystem::path> Tfrm_Main::FileToPreview() const {
+    const QModelIndex current = lv_1->currentIndex();
+    if (current.isValid() && current.parent() == lv_1->rootIndex() &&
+        lv_1->selectionModel()->isRowSelected(current.row(), current.parent())) {
+        return PathOf(ModelOf(lv_1)->FilePath(current.siblingAtColumn(kNameColumn)));
+    }
+    const std::vector<std::filesystem::path> selected = SelectedSources();
+    if (selected.empty()) {
+        return std::nullopt;
+    }
+    return selected.front();
+}
+
+// Shows the file in the encoding chosen as the source; a file that cannot be read reaches the
+// general error handler.
+void Tfrm_Main::lv_1Preview() {
+    const std::optional<std::filesystem::path> file = FileToPreview();
+    if (!file) {
+        ShowReport(QStringLiteral("Podgląd: najpierw zaznacz plik na liście źródłowej."));
+        return;
+    }
+    try {
+        frm_Podglad->Load(*file, edition_, Chosen().from);
+    } catch (const std::exception& error) {
+        ShowException(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    frm_Podglad->exec();
 }
 
 void Tfrm_Main::btn_OClick() {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
@@ -25,7 +26,9 @@ class QScrollArea;
 class QTableView;
 class Tfrm_Pomoc;
 class Tfrm_about;
+class Tfrm_Podglad;
 class Tfrm_Postep;
+class QAction;
 
 namespace konwpl {
 class WindowProgress;
@@ -51,6 +54,9 @@ public:
     const QString& DestinationFolder() const { return lv_2Folder; }
     // The selected rows of lv_1, from the first row shown to the last.
     std::vector<std::filesystem::path> SelectedSources() const;
+    // The file a preview shows: the current row of lv_1 when it is selected, else the first
+    // selected row; nothing when no row is selected.
+    std::optional<std::filesystem::path> FileToPreview() const;
     // Whether a batch is running: its progress calls keep the window alive meanwhile.
     bool BatchRunning() const { return following_ != nullptr; }
 
@@ -119,7 +125,9 @@ public:
 
     Tfrm_about* frm_about;
     Tfrm_Pomoc* frm_Pomoc;
-    Tfrm_Postep* frm_Postep;  // the progress window of a long batch
+    Tfrm_Postep* frm_Postep;    // the progress window of a long batch
+    Tfrm_Podglad* frm_Podglad;  // the preview of a source file
+    QAction* act_Podglad;       // "Podgląd pliku…": the source list's menu and F3
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,6 +155,7 @@ private:
     void ShowReport(const QString& text);
     void btn_OClick();
     void btn_PomocClick();
+    void lv_1Preview();
 
     konwpl::Edition edition_;
     BatchRunner runBatch_;

@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 #include "app/Fonts.h"
 #include "app/Unit_Main.h"
+#include "app/Unit_Podglad.h"
 #include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
@@ -135,6 +137,19 @@ void TextFits_test::everyTextFits_data() {
         window->setWindowModality(Qt::NonModal);
         window->ShowFile(11, 12, QStringLiteral("MM__2008.REK"), 4332 * 1000);
         window->ShowDone(4332 * 400);
+        return window;
+    });
+    QTest::newRow("preview window") << WindowMaker([] {
+        static QTemporaryDir folder;
+        QByteArray record(557, '\0');
+        const QByteArray text =
+            Encode(QStringLiteral("Zażółć gęślą jaźń, Łódź"), PlCharset::Mazovia);
+        record[4] = char(text.size());
+        record.replace(5, int(text.size()), text);
+        WriteFile(folder.filePath("ADRESY.REK"), record + record);
+        auto window = std::make_unique<Tfrm_Podglad>();
+        window->Load(folder.filePath("ADRESY.REK").toStdString(), Edition::Standard,
+                     PlCharset::Mazovia);
         return window;
     });
     QTest::newRow("progress window, stopping") << WindowMaker([] {
