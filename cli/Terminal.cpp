@@ -1,5 +1,8 @@
 #include "cli/Terminal.h"
 
+#include <csignal>
+#include <initializer_list>
+
 #ifdef _WIN32
 #include <io.h>
 #include <stdio.h>
@@ -10,15 +13,42 @@
 
 namespace konwpl::cli {
 
+namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+}  // namespace
+
+int StopSignal() {
+    return gStopSignal;
+}
+
 #ifdef _WIN32
+
+namespace {
 
 // _isatty is true for every character device, the NUL device included; only a console takes a
 // console mode.
-bool StandardInputIsTerminal() {
-    const int input = _fileno(stdin);
+bool IsConsole(FILE* stream) {
+    const int descriptor = _fileno(stream);
     DWORD mode = 0;
-    return input >= 0 && _isatty(input) != 0 &&
-           GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(input)), &mode) != 0;
+    return descriptor >= 0 && _isatty(descriptor) != 0 &&
+           GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), &mode) != 0;
+}
+
+void NoteSignal(int signal) {
+    gStopSignal = signal;
+    std::signal(signal, SIG_DFL);
+}
+
+}  // namespace
+
+bool StandardInputIsTerminal() {
+    return IsConsole(stdin);
+}
+
+bool StandardErrorIsTerminal() {
+    return IsConsole(stderr);
 }
 
 void PrepareConsole() {
@@ -26,13 +56,45 @@ void PrepareConsole() {
     SetConsoleCP(CP_UTF8);
 }
 
+void CatchStopSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGBREAK}) {
+        std::signal(signal, NoteSignal);
+    }
+}
+
 #else
+
+namespace {
+
+void NoteSignal(int signal) {
+    gStopSignal = signal;
+}
+
+}  // namespace
 
 bool StandardInputIsTerminal() {
     return isatty(STDIN_FILENO) != 0;
 }
 
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}
+
 void PrepareConsole() {}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a question waiting for its answer on the terminal is let go. The handler
+    // gives way to the default after the first signal, so a second one ends the program.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
 
 #endif
 

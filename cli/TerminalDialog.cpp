@@ -35,29 +35,55 @@ TypedAnswer ParseTypedAnswer(const std::string& line) {
     return TypedAnswer::Unclear;
 }
 
+namespace {
+
+// The option that answers a topic's questions Yes, and whether it was given.
+struct Answerer {
+    const char* option;
+    bool given;
+};
+
+Answerer AnswererOf(const AnswerPolicy& policy, DialogTopic topic) {
+    switch (topic) {
+        case DialogTopic::Overwrite:
+        case DialogTopic::RecordSize:
+            return {"--yes", policy.yes};
+        case DialogTopic::ReplaceBackup:
+            return {"--replace-backup", policy.replaceBackup};
+        case DialogTopic::Doubt:
+            return {"--force", policy.force};
+        case DialogTopic::Message:
+            break;
+    }
+    return {"", false};
+}
+
+}  // namespace
+
 DialogAnswer TerminalDialog::Ask(const std::string& text, const std::string& caption,
                                  DialogIcon /*icon: the caption says enough on a terminal*/,
-                                 DialogButtons buttons, DialogTopic /*topic*/) {
+                                 DialogButtons buttons, DialogTopic topic) {
     out_ << '[' << caption << "]\n" << TerminalLines(text) << '\n';
     if (buttons == DialogButtons::Ok) {
         out_.flush();
         return DialogAnswer::Ok;
     }
     out_ << kPrompt;
-    switch (policy_) {
-        case AnswerPolicy::AlwaysYes:
-            out_ << "tak (--yes)\n";
-            return DialogAnswer::Yes;
-        case AnswerPolicy::AlwaysNo:
-            out_ << "nie (--no)\n";
-            return DialogAnswer::No;
-        case AnswerPolicy::NoInputUser:
-            out_ << "nie (standard input is not a terminal; --yes answers Yes)\n";
-            return DialogAnswer::No;
-        case AnswerPolicy::AskUser:
-            break;
+    const Answerer answerer = AnswererOf(policy_, topic);
+    if (policy_.no) {
+        out_ << "nie (--no)\n";
+        return DialogAnswer::No;
     }
-    return ReadAnswer();
+    if (answerer.given) {
+        out_ << "tak (" << answerer.option << ")\n";
+        return DialogAnswer::Yes;
+    }
+    if (policy_.terminal && !policy_.yes) {
+        return ReadAnswer();
+    }
+    out_ << "nie (" << answerer.option << " answers Yes)\n";
+    out_.flush();
+    return DialogAnswer::No;
 }
 
 DialogAnswer TerminalDialog::ReadAnswer() {

@@ -1,5 +1,5 @@
 // The questions and messages of a conversion job on a terminal: printed to standard error with
-// their line breaks, a Yes/No question answered by the user or by the command line.
+// their line breaks, a Yes/No question answered by an option of the command line or by the user.
 #pragma once
 
 #include <iosfwd>
@@ -9,17 +9,20 @@
 
 namespace konwpl::cli {
 
-// Who answers the Yes/No questions.
-enum class AnswerPolicy {
-    AlwaysYes,    // --yes
-    AlwaysNo,     // --no
-    AskUser,      // standard input is a terminal: the user types the answer
-    NoInputUser,  // standard input is not a terminal: No, after printing the question
+// Who answers which Yes/No question. An option answers the questions it names; a question that
+// no option answers is asked on the terminal when standard input is one and --yes was not given
+// (a script that says --yes wants no questions), and is answered No otherwise.
+struct AnswerPolicy {
+    bool yes = false;            // --yes: the overwrite and size questions
+    bool no = false;             // --no: every question
+    bool replaceBackup = false;  // --replace-backup: giving up an older backup
+    bool force = false;          // --force: a file that does not look like what was chosen
+    bool terminal = false;       // standard input is a terminal
 };
 
 class TerminalDialog : public UserDialog {
 public:
-    // `in` is read for the user's answers under AskUser only; everything goes to `out`.
+    // `in` is read for the user's answers only; everything goes to `out`.
     TerminalDialog(AnswerPolicy policy, std::istream& in, std::ostream& out)
         : policy_(policy), in_(in), out_(out) {}
 

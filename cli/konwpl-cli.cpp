@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -66,24 +68,96 @@ std::string TypeLabel(TTypDokumentu type) {
     return name.empty() ? "type " + std::to_string(type) : std::string(name);
 }
 
-void PrintReport(const FileReport& report, TTypDokumentu type) {
-    std::cout << DisplayPath(report.source) << ": " << TypeLabel(type) << ", ";
+// One line per file on standard output: what became of it, and the bytes a record conversion
+// left out after the file's last whole record.
+std::string ReportLine(const FileReport& report, TTypDokumentu type) {
+    std::string line = DisplayPath(report.source) + ": " + TypeLabel(type) + ", ";
     switch (report.outcome) {
         case FileOutcome::Converted:
-            std::cout << report.records
-                      << (type == tdCalyPlik ? " bytes written" : " records converted");
+            line += std::to_string(report.records) +
+                    (type == tdCalyPlik ? " bytes written" : " records converted");
+            if (report.droppedBytes != 0) {
+                line += ", " + std::to_string(report.droppedBytes) +
+                        " bytes after the last whole record left out";
+            }
             break;
         case FileOutcome::Copied:
-            std::cout << "copied";
+            line += "copied";
             break;
         case FileOutcome::Skipped:
-            std::cout << "skipped";
+            line += "skipped";
             break;
         case FileOutcome::Refused:
-            std::cout << "refused (no converter)";
+            line += "refused";
             break;
     }
-    std::cout << '\n';
+    return line + '\n';
+}
+
+// Follows the batch: each -v line as its file is done, a progress line on standard error when
+// that is a terminal, and a stop between two blocks once Ctrl+C or SIGTERM has come.
+class CliProgress : public BatchProgress {
+public:
+    CliProgress(TTypDokumentu type, bool verbose, bool drawProgress)
+        : type_(type), verbose_(verbose), drawProgress_(drawProgress) {}
+
+    void FileStarted(std::size_t index, std::size_t count, const fs::path& source,
+                     std::uint64_t bytes) override {
+        label_ = "[" + std::to_string(index + 1) + "/" + std::to_string(count) + "] " +
+                 DisplayPath(source.filename());
+        bytes_ = bytes;
+        lastDrawn_ = Clock::now();
+    }
+
+    bool KeepGoing(std::uint64_t done) override {
+        if (cli::StopSignal() != 0) {
+            return false;
+        }
+        if (drawProgress_ && done != 0 &&
+            Clock::now() - lastDrawn_ > std::chrono::milliseconds(200)) {
+            const std::uint64_t percent =
+                bytes_ == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / bytes_);
+            std::cerr << '\r' << label_ << ' ' << percent << "%\x1b[K" << std::flush;
+            drawn_ = true;
+            lastDrawn_ = Clock::now();
+        }
+        return true;
+    }
+
+    void FileDone(const FileReport& report) override {
+        EraseLine();
+        if (verbose_) {
+            std::cout << ReportLine(report, type_) << std::flush;
+            outputFailed_ = outputFailed_ || !std::cout;
+        }
+    }
+
+    void EraseLine() {
+        if (drawn_) {
+            std::cerr << "\r\x1b[K" << std::flush;
+            drawn_ = false;
+        }
+    }
+
+    bool OutputFailed() const { return outputFailed_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    TTypDokumentu type_;
+    bool verbose_;
+    bool drawProgress_;
+    std::string label_;
+    std::uint64_t bytes_ = 0;
+    Clock::time_point lastDrawn_;
+    bool drawn_ = false;
+    bool outputFailed_ = false;
+};
+
+// A message as one or more terminal lines: the core breaks lines with a carriage return.
+std::string TerminalText(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 }  // namespace
@@ -103,8 +177,7 @@ int main(int argc, char** argv) {
     std::string destText;
     std::vector<std::string> files;
     bool eksport = false;
-    bool yes = false;
-    bool no = false;
+    cli::AnswerPolicy answers;
     bool verbose = false;
 
     app.add_option("-t,--type", typeText, "The files' type: a name or a code, see below")
@@ -125,20 +198,26 @@ int main(int argc, char** argv) {
         ->type_name("DIR")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
     app.add_flag("--eksport", eksport, "The export edition's record layouts, and no size check");
-    CLI::Option* yesFlag = app.add_flag("--yes", yes, "Answer Yes to every question");
-    app.add_flag("--no", no, "Answer No to every question")->excludes(yesFlag);
-    app.add_flag("-v,--verbose", verbose, "Print one line per file: name, type, records converted");
+    CLI::Option* yesFlag = app.add_flag(
+        "--yes", answers.yes, "Answer Yes to replacing a destination and to the size question");
+    app.add_flag("--replace-backup", answers.replaceBackup,
+                 "In place, give up an older NAMEtemp08 backup for the new one");
+    app.add_flag("--no", answers.no, "Answer No to every question")->excludes(yesFlag);
+    app.add_flag("-v,--verbose", verbose,
+                 "Print one line per file as it is done: name, type, records converted");
     app.add_option("FILE", files, "The files to convert, in this order")->required()->type_name("");
     app.footer(
         "Types (a name with or without td, in any letter case, or the code):\n" + cli::TypeTable() +
         "\nEncodings: CP-852 (cp852), MAZovia, WIN1250 (cp1250), in any letter case.\n"
         "\nIn place (--dest is the files' own folder) each file is first kept as NAMEtemp08.\n"
-        "Without --yes or --no, questions are asked on the terminal, or answered No when\n"
-        "standard input is not one.\n"
+        "An older NAMEtemp08 holds the only unconverted copy: only --replace-backup, or the\n"
+        "user's own Yes, gives it up. Questions no option answers are asked on the terminal,\n"
+        "or answered No when standard input is not one or --yes is given.\n"
         "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"
         "file's type and encoding; konwpl-cli inspect --help for more.\n"
         "\nExit status: 0 every file converted or copied; 1 a file skipped (a No, or a type\n"
-        "without converter); 2 a usage error; 3 a file-system failure ended the run.");
+        "without converter); 2 a usage error; 3 a file-system failure ended the run, or the\n"
+        "output could not be written; 130 or 143 stopped by Ctrl+C or SIGTERM.");
 
     try {
         app.parse(argc, argv);
@@ -164,34 +243,35 @@ int main(int argc, char** argv) {
         return kFileFailure;
     }
 
-    const cli::AnswerPolicy policy = yes  ? cli::AnswerPolicy::AlwaysYes
-                                     : no ? cli::AnswerPolicy::AlwaysNo
-                                     : cli::StandardInputIsTerminal()
-                                         ? cli::AnswerPolicy::AskUser
-                                         : cli::AnswerPolicy::NoInputUser;
-    cli::TerminalDialog dialog(policy, std::cin, std::cerr);
+    answers.terminal = cli::StandardInputIsTerminal();
+    cli::TerminalDialog dialog(answers, std::cin, std::cerr);
     FixedConversion conversion(*cli::ParseCharset(fromText), *cli::ParseCharset(toText));
+    CliProgress progress(request.type, verbose, cli::StandardErrorIsTerminal());
+    cli::CatchStopSignals();
 
-    std::vector<FileReport> reports;
+    int status = kAllDone;
     try {
-        reports = RunBatch(request, dialog, conversion).files;
-    } catch (const FileError& error) {
-        std::cout.flush();
-        std::cerr << kProgram << ": " << error.what() << '\n';
-        return kFileFailure;
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << kProgram << ": " << error.what() << '\n';
-        return kFileFailure;
-    }
-
-    bool allDone = true;
-    for (const FileReport& report : reports) {
-        if (verbose) {
-            PrintReport(report, request.type);
+        const BatchReport report = RunBatch(request, dialog, conversion, progress);
+        progress.EraseLine();
+        if (report.stopped) {
+            std::cerr << kProgram
+                      << ": stopped; the file being written was left as it was, the files "
+                         "before it are done\n";
+            return 128 + cli::StopSignal();
         }
-        allDone = allDone && (report.outcome == FileOutcome::Converted ||
-                              report.outcome == FileOutcome::Copied);
+        for (const FileReport& file : report.files) {
+            if (file.outcome != FileOutcome::Converted && file.outcome != FileOutcome::Copied) {
+                status = kSomeSkipped;
+            }
+        }
+    } catch (const std::exception& error) {
+        progress.EraseLine();
+        std::cerr << kProgram << ": " << TerminalText(error.what()) << '\n';
+        status = kFileFailure;
     }
-    return allDone ? kAllDone : kSomeSkipped;
+    if (progress.OutputFailed() || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << kProgram << ": cannot write to standard output\n";
+        return kFileFailure;
+    }
+    return status;
 }

@@ -1,9 +1,12 @@
 #include "convert/Batch.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <system_error>
 
+#include "convert/FileError.h"
+#include "convert/FilePlan.h"
 #include "convert/FileServices.h"
 #include "convert/PathNames.h"
 #include "convert/RecordEngine.h"
@@ -12,6 +15,7 @@
 namespace konwpl {
 
 namespace fs = std::filesystem;
+using platform::FileKind;
 
 namespace {
 
@@ -34,11 +38,185 @@ bool CopyOntoItself(const fs::path& source, const fs::path& sourceDir, const fs:
            SameFile(source, destDir / source.filename());
 }
 
+void Tell(UserDialog& dialog, const std::string& text) {
+    dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::Ok, DialogTopic::Message);
+}
+
 bool ConfirmOverwrite(const fs::path& destination, UserDialog& dialog) {
     const std::string text =
         "Plik " + DisplayPath(destination) + " już istnieje!\rCzy na pewno go nadpisać?!";
     return dialog.Ask(text, "Pytanie zasadnicze", DialogIcon::Warning, DialogButtons::YesNo,
                       DialogTopic::Overwrite) == DialogAnswer::Yes;
+}
+
+bool ConfirmRecordSize(const fs::path& name, UserDialog& dialog) {
+    const std::string text =
+        "Nie wydaje mi się, żeby to był właściwy typ pliku.\r"
+        "Czy na pewno chcesz dokonac konwersji za pomocą wybranego narzędzia\r"
+        "na pliku " +
+        DisplayPath(name) + "?";
+    return dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::YesNo,
+                      DialogTopic::RecordSize) == DialogAnswer::Yes;
+}
+
+// Why a path that is there cannot be a source or a destination; empty for a regular file.
+std::string NotAFile(const fs::path& path, FileKind kind) {
+    switch (kind) {
+        case FileKind::Directory:
+            return DisplayPath(path) + " jest folderem, a nie plikiem: pominięto go.";
+        case FileKind::Other:
+            return DisplayPath(path) +
+                   " nie jest zwykłym plikiem (to urządzenie, potok lub gniazdo): pominięto go.";
+        case FileKind::Missing:
+        case FileKind::Regular:
+            break;
+    }
+    return {};
+}
+
+// A name ending in "temp08", in any letter case: what a conversion in place leaves beside a file.
+bool IsBackupName(const fs::path& name) {
+    const std::u8string text = UpperCaseText(name.u8string());
+    const std::u8string suffix = UpperCaseText(kBackupSuffix);
+    return text.size() > suffix.size() && text.ends_with(suffix);
+}
+
+// A source that is not there. When its backup is, that backup is all that is left of the file:
+// say so, and touch nothing.
+[[noreturn]] void ReportMissing(const fs::path& source) {
+    const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
+    const fs::path backup = BackupPathOf(source);
+    if (FileExists(backup)) {
+        throw FileError("Nie ma pliku " + DisplayPath(source) +
+                            ". Jedyną kopią jego danych jest teraz kopia zapasowa " +
+                            DisplayPath(backup) + ". Niczego nie zmieniono.",
+                        missing);
+    }
+    throw FileError("Cannot open file " + DisplayPath(source) + ": " + missing.message(), missing);
+}
+
+// One batch: the request, the front end's three services, and the files handled so far.
+class Batch {
+public:
+    Batch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
+          BatchProgress& progress)
+        : request_(request), dialog_(dialog), convert_(convert), progress_(progress) {}
+
+    FileReport Handle(const fs::path& source);
+
+private:
+    FileReport Refused(const fs::path& source, const std::string& why) {
+        Tell(dialog_, why);
+        return {source, FileOutcome::Refused};
+    }
+    FileReport ConvertOneFile(const fs::path& name, const FilePlan& plan,
+                              const DestinationLock& lock);
+
+    const BatchRequest& request_;
+    UserDialog& dialog_;
+    ConvertText& convert_;
+    BatchProgress& progress_;
+    std::set<platform::FileIdentity> handled_;  // every file read or written, by identity
+};
+
+FileReport Batch::Handle(const fs::path& source) {
+    const fs::path name = source.filename();
+    const fs::path sourceDir = source.parent_path();
+    const fs::path& destDir = request_.destDir;
+    const TTypDokumentu type = request_.type;
+
+    if (type == tdNone && CopyOntoItself(source, sourceDir, destDir)) {
+        Tell(dialog_, "Nie można nadpisać pliku na siebie!");
+        return {source, FileOutcome::Skipped};
+    }
+    FilePlan plan = type == tdNone ? PrepareCopy(name, sourceDir, destDir)
+                                   : PrepareFiles(name, sourceDir, destDir);
+
+    // A backup converted in place would get a backup of its own, and the file it keeps would
+    // be converted: it is left alone (into another folder it converts like any file).
+    if (plan.InPlace() && IsBackupName(name)) {
+        return Refused(source, "Plik " + DisplayPath(source) +
+                                   " to kopia zapasowa z wcześniejszej konwersji: nie będzie "
+                                   "konwertowany w miejscu, pominięto go.");
+    }
+    // A folder, a device or a pipe is refused before anything is opened, locked or renamed.
+    if (const std::string why = NotAFile(source, FactsOf(plan.source).kind); !why.empty()) {
+        return Refused(source, why);
+    }
+    if (plan.InPlace()) {
+        if (const FileKind kind = FactsOf(*plan.backup).kind;
+            kind == FileKind::Directory || kind == FileKind::Other) {
+            return Refused(source, "Nie można zachować kopii zapasowej pliku " +
+                                       DisplayPath(source) + ": nazwę " +
+                                       DisplayPath(*plan.backup) +
+                                       " nosi folder lub urządzenie. Pominięto plik.");
+        }
+    } else {
+        if (const std::string why = NotAFile(plan.destination, FactsOf(plan.destination).kind);
+            !why.empty()) {
+            return Refused(source, why);
+        }
+    }
+
+    // From here until the file is done no other run writes this destination. Taking the lock
+    // may have put right an earlier run's interruption, so the source is looked at again.
+    const DestinationLock lock(plan.destination);
+    plan.facts = FactsOf(plan.source);
+    if (plan.facts.kind == FileKind::Missing) {
+        ReportMissing(plan.source);
+    }
+    if (const std::string why = NotAFile(source, plan.facts.kind); !why.empty()) {
+        return Refused(source, why);
+    }
+    if (!handled_.insert(plan.facts.identity).second) {
+        Tell(dialog_, "Plik " + DisplayPath(source) +
+                          " był już w tej serii obsłużony pod inną nazwą: pominięto go.");
+        return {source, FileOutcome::Skipped};
+    }
+
+    // The file that will be replaced: in place that is the source itself.
+    if (FileExists(plan.destination) && !ConfirmOverwrite(plan.destination, dialog_)) {
+        return {source, FileOutcome::Skipped};
+    }
+    FileReport report = ConvertOneFile(name, plan, lock);
+    report.source = source;
+    if (report.outcome == FileOutcome::Converted || report.outcome == FileOutcome::Copied) {
+        report.destination = plan.destination;
+        handled_.insert(FactsOf(plan.destination).identity);
+    }
+    return report;
+}
+
+// The step for one file after the questions about its destination: the size check, the backup
+// question in place, then the operation of the type.
+FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
+                                 const DestinationLock& lock) {
+    const TTypDokumentu type = request_.type;
+    FileReport report(plan.source, FileOutcome::Skipped);
+    if (!FitsRecordSize(plan.source, type, request_.edition) && !ConfirmRecordSize(name, dialog_)) {
+        return report;
+    }
+    if (plan.InPlace() && !ConfirmBackupReplace(*plan.backup, dialog_)) {
+        return report;
+    }
+
+    if (type == tdNone) {
+        report.records = CopyWithoutConversion(plan, lock, progress_);
+        report.outcome = FileOutcome::Copied;
+    } else if (type == tdCalyPlik) {
+        report.records = ConvertWholeText(plan, lock, convert_, progress_);
+        report.outcome = FileOutcome::Converted;
+    } else if (const RecordLayout* layout = LayoutFor(type, request_.edition)) {
+        const RecordFileResult result = ConvertRecordFile(plan, lock, *layout, convert_, progress_);
+        report.records = result.records;
+        report.droppedBytes = result.droppedBytes;
+        report.outcome = FileOutcome::Converted;
+    } else {
+        dialog_.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error, DialogButtons::Ok,
+                    DialogTopic::Message);
+        report.outcome = FileOutcome::Refused;
+    }
+    return report;
 }
 
 }  // namespace
@@ -72,77 +250,38 @@ bool FitsRecordSize(const fs::path& path, TTypDokumentu type, Edition edition) {
     return FileSizeOf(path) % recordSize == 0;
 }
 
-FileReport ConvertOneFile(const fs::path& name, const fs::path& sourceDir, const fs::path& destDir,
-                          TTypDokumentu type, Edition edition, UserDialog& dialog,
-                          ConvertText& convert) {
-    FileReport report(sourceDir / name, FileOutcome::Skipped);
-    if (!FitsRecordSize(sourceDir / name, type, edition)) {
-        const std::string text =
-            "Nie wydaje mi się, żeby to był właściwy typ pliku.\r"
-            "Czy na pewno chcesz dokonac konwersji za pomocą wybranego narzędzia\r"
-            "na pliku " +
-            DisplayPath(name) + "?";
-        if (dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::YesNo,
-                       DialogTopic::RecordSize) != DialogAnswer::Yes) {
-            return report;
-        }
+bool ConfirmBackupReplace(const fs::path& backupPath, UserDialog& dialog) {
+    if (!FileExists(backupPath)) {
+        return true;
     }
-
-    if (type == tdNone) {
-        CopyWithoutConversion(name, sourceDir, destDir);
-        report.outcome = FileOutcome::Copied;
-        return report;
-    }
-    std::optional<std::uint64_t> done;
-    if (type == tdCalyPlik) {
-        done = ConvertWholeText(name, sourceDir, destDir, dialog, convert);
-    } else if (const RecordLayout* layout = LayoutFor(type, edition)) {
-        done = ConvertRecordFile(name, sourceDir, destDir, *layout, dialog, convert);
-    } else {
-        dialog.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error, DialogButtons::Ok,
-                   DialogTopic::Message);
-        report.outcome = FileOutcome::Refused;
-        return report;
-    }
-    if (done) {
-        report.outcome = FileOutcome::Converted;
-        report.records = *done;
-    }
-    return report;
+    const std::string text = "Wykryto isttnienie kopii zapasowej pliku\r" +
+                             DisplayPath(backupPath) +
+                             "\rOznacza to, że konwersja była już dokonana na tym pliku."
+                             "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
+                             "\ri dokonać powtórnej konwersji?";
+    return dialog.Ask(text, "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
+                      DialogTopic::ReplaceBackup) == DialogAnswer::Yes;
 }
 
 BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
                      BatchProgress& progress) {
     BatchReport report;
-    const auto done = [&](FileReport file) {
-        progress.FileDone(file);
-        report.files.push_back(std::move(file));
-    };
-    for (std::size_t index = 0; index < request.sources.size(); ++index) {
-        const fs::path& source = request.sources[index];
-        const fs::path name = source.filename();
-        const fs::path sourceDir = source.parent_path();
-        const fs::path& destDir = request.destDir;
-        progress.FileStarted(
-            index, request.sources.size(), source,
-            static_cast<std::uint64_t>(std::max<std::int64_t>(0, FileSizeOf(source))));
-
-        if (request.type == tdNone && CopyOntoItself(source, sourceDir, destDir)) {
-            dialog.Ask("Nie można nadpisać pliku na siebie!", "Błąd", DialogIcon::Warning,
-                       DialogButtons::Ok, DialogTopic::Message);
-            done({source, FileOutcome::Skipped});
-            continue;
+    Batch batch(request, dialog, convert, progress);
+    try {
+        for (std::size_t index = 0; index < request.sources.size(); ++index) {
+            const fs::path& source = request.sources[index];
+            if (!progress.KeepGoing(0)) {
+                throw BatchStopped{};
+            }
+            progress.FileStarted(
+                index, request.sources.size(), source,
+                static_cast<std::uint64_t>(std::max<std::int64_t>(0, FileSizeOf(source))));
+            FileReport file = batch.Handle(source);
+            progress.FileDone(file);
+            report.files.push_back(std::move(file));
         }
-        // The file that will be replaced: the copy keeps the name as it is, the conversions
-        // write the engine's upper-cased name. In place that is the source itself.
-        const fs::path destination =
-            request.type == tdNone ? destDir / name : EngineDestination(name, destDir);
-        if (FileExists(destination) && !ConfirmOverwrite(destination, dialog)) {
-            done({source, FileOutcome::Skipped});
-            continue;
-        }
-        done(ConvertOneFile(name, sourceDir, destDir, request.type, request.edition, dialog,
-                            convert));
+    } catch (const BatchStopped&) {
+        report.stopped = true;
     }
     return report;
 }

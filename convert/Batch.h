@@ -20,17 +20,19 @@ struct BatchRequest {
     Edition edition = Edition::Standard;
 };
 
-// Handles every file of the request in order. A file-system failure leaves as FileError and
+// Handles every file of the request in order, each at most once however it is named. For each
+// it decides where the file is read and written, takes that destination's lock, asks its
+// questions and runs the operation of the type. A file-system failure leaves as FileError and
 // ends the batch: the files before it stay done (`progress` has been told of each), the files
 // after it are not touched. The returned report lists every file handled.
 BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
                      BatchProgress& progress);
 BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert);
 
-// The step for one file after RunBatch's questions: the size check, then the operation.
-FileReport ConvertOneFile(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
-                          const std::filesystem::path& destDir, TTypDokumentu type, Edition edition,
-                          UserDialog& dialog, ConvertText& convert);
+// Asks before the backup of a file converted in place is given up for a new one: true when
+// there is none, or on Yes. The older backup is not touched here; it goes only when the new
+// conversion is complete.
+bool ConfirmBackupReplace(const std::filesystem::path& backupPath, UserDialog& dialog);
 
 // The standard edition's size check: a whole number of records of the type. Always true in the
 // export edition, and for types without a record size.

@@ -1,8 +1,10 @@
 #include "convert/FileServices.h"
 
 #include <array>
-#include <random>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "convert/FileError.h"
 #include "convert/PathNames.h"
@@ -14,7 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Countdown per step until an injected fault: 0 means none planned.
-std::array<int, 7> gFaults{};
+std::array<int, 8> gFaults{};
+int gStopDeadAfter = 0;
+int gStepsTaken = 0;
 
 bool Faulted(FileStep step, std::error_code& error) {
     int& countdown = gFaults[static_cast<std::size_t>(step)];
@@ -25,21 +29,201 @@ bool Faulted(FileStep step, std::error_code& error) {
     return false;
 }
 
+// One step of the writing protocol has left its mark on the disk.
+void StepTaken() {
+    ++gStepsTaken;
+    if (gStepsTaken == gStopDeadAfter) {
+        std::fflush(nullptr);
+        std::_Exit(99);
+    }
+}
+
 [[noreturn]] void Fail(const std::string& what, const fs::path& path, std::error_code error) {
     throw FileError(what + " " + DisplayPath(path) + ": " + error.message(), error);
 }
 
-// A name beside the destination that no other file has: dot-prefixed, so that it sorts apart
-// and is hidden where the system hides such names.
-fs::path TemporaryBeside(const fs::path& destination, int attempt) {
-    static std::mt19937 random{std::random_device{}()};
-    const std::string tag = std::to_string(random() % 1000000) + "-" + std::to_string(attempt);
-    fs::path name = fs::path(u8".") += destination.filename();
-    name += fs::path(u8".konwpl-" + std::u8string(tag.begin(), tag.end()) + u8".tmp");
-    return destination.parent_path() / name;
+// Runs `step` unless a fault is planned for it.
+template <class Step>
+std::error_code Attempt(FileStep kind, Step&& step) {
+    std::error_code error;
+    return Faulted(kind, error) ? error : step();
+}
+
+// The protocol's own renames, links and deletions: each a counted step, each failure named.
+void Rename(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (Faulted(FileStep::Rename, error) || (error = platform::RenameReplacing(from, to))) {
+        throw FileError("Cannot rename file " + DisplayPath(from) + " to " + DisplayPath(to) +
+                            ": " + error.message(),
+                        error);
+    }
+    StepTaken();
+}
+
+void Remove(const fs::path& path) {
+    std::error_code error;
+    if (Faulted(FileStep::Remove, error) || (error = platform::Remove(path))) {
+        Fail("Cannot delete file", path, error);
+    }
+    StepTaken();
+}
+
+// A whole copy of `from` at `to`, on the disk before it returns, with the permissions and the
+// time of change of `like`: a file system without hard links gets its backup this way.
+void CopyAside(const fs::path& from, const fs::path& to, const platform::FileFacts& like) {
+    InputFile input(from, like.identity);
+    platform::NativeFile file = platform::kNoFile;
+    std::error_code error =
+        Attempt(FileStep::Create, [&] { return platform::CreateNew(to, file); });
+    if (error) {
+        Fail("Cannot create file", to, error);
+    }
+    StepTaken();
+    try {
+        std::vector<std::uint8_t> block(std::size_t{1} << 20);
+        while (const std::size_t got = input.Read(block)) {
+            for (std::size_t done = 0; done < got;) {
+                std::size_t put = 0;
+                if ((error = Attempt(FileStep::Write, [&] {
+                         return platform::Write(file, block.data() + done, got - done, put);
+                     }))) {
+                    Fail("Cannot write file", to, error);
+                }
+                if (put == 0) {
+                    Fail("Cannot write file", to,
+                         std::make_error_code(std::errc::no_space_on_device));
+                }
+                done += put;
+            }
+            StepTaken();
+        }
+        if ((error = platform::FlushToDisk(file)) ||
+            (error = platform::TakeOverFacts(file, like, /*keepTime=*/true))) {
+            Fail("Cannot write file", to, error);
+        }
+    } catch (const FileError&) {
+        platform::Close(file);
+        platform::Remove(to);
+        throw;
+    }
+    if ((error = platform::Close(file))) {
+        platform::Remove(to);
+        Fail("Cannot write file", to, error);
+    }
+    StepTaken();
+}
+
+bool Exists(const fs::path& path) {
+    platform::FileFacts facts;
+    return !platform::StatFile(path, facts) && facts.kind != platform::FileKind::Missing;
+}
+
+std::string_view SuffixOf(SideFile which) {
+    switch (which) {
+        case SideFile::Lock:
+            return ".konwpl-lock";
+        case SideFile::Temporary:
+            return ".konwpl-new";
+        case SideFile::OldName:
+            return ".konwpl-old";
+        case SideFile::PreviousBackup:
+            return ".konwpl-prev";
+    }
+    return {};
+}
+
+// A file name may have 255 bytes (POSIX) or 255 UTF-16 units (Windows); a UTF-8 text never
+// has fewer bytes than UTF-16 units, so counting bytes keeps both.
+constexpr std::size_t kNameLimit = 255;
+
+std::u8string HashText(std::u8string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char8_t c : text) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+    }
+    std::u8string hex;
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        hex += static_cast<char8_t>("0123456789abcdef"[(hash >> shift) & 0xF]);
+    }
+    return hex;
+}
+
+// Puts right what a killed run left beside `file` (see DestinationLock and CommitInPlace). Every
+// case leaves the file under its own name, its backup under the backup's, and none of konwpl's
+// own files. The file itself is never missing at any step of a run.
+void RecoverInterruptedRun(const fs::path& file) {
+    const fs::path backup = BackupPathOf(file);
+    const fs::path temporary = SideFilePath(file, SideFile::Temporary);
+    const fs::path oldName = SideFilePath(file, SideFile::OldName);
+    const fs::path previous = SideFilePath(file, SideFile::PreviousBackup);
+
+    if (Exists(previous)) {
+        if (!Exists(backup) || Exists(temporary)) {
+            // The new file never took the file's name: the older backup is still the backup.
+            Rename(previous, backup);
+        } else {
+            Remove(previous);  // the older backup that a completed conversion replaced
+        }
+    }
+    // A backup that is only a second name of the file itself keeps nothing.
+    if (Exists(backup) && SameFile(backup, file)) {
+        Remove(backup);
+    }
+    // A second name or a copy of the file, which still stands.
+    if (Exists(oldName) && Exists(file)) {
+        Remove(oldName);
+    }
+    if (Exists(temporary)) {
+        Remove(temporary);
+    }
 }
 
 }  // namespace
+
+fs::path BackupPathOf(const fs::path& file) {
+    fs::path backup = platform::UpperCasedPath(file);
+    backup += fs::path(kBackupSuffix);
+    return backup;
+}
+
+fs::path SideFilePath(const fs::path& destination, SideFile which) {
+    const std::u8string name = destination.filename().u8string();
+    const std::string_view suffix = SuffixOf(which);
+    std::u8string side = u8"." + name;
+    if (1 + name.size() + suffix.size() > kNameLimit) {
+        // Shortened where a UTF-8 sequence begins, and told apart by a hash of the whole name.
+        const std::u8string hash = u8"~" + HashText(name);
+        std::size_t keep = kNameLimit - 1 - hash.size() - suffix.size();
+        while (keep > 0 && (static_cast<std::uint8_t>(name[keep]) & 0xC0) == 0x80) {
+            --keep;
+        }
+        side = u8"." + name.substr(0, keep) + hash;
+    }
+    side.append(suffix.begin(), suffix.end());
+    return destination.parent_path() / fs::path(side);
+}
+
+platform::FileFacts FactsOf(const fs::path& path) {
+    platform::FileFacts facts;
+    if (const std::error_code error = platform::StatFile(path, facts)) {
+        Fail("Cannot open file", path, error);
+    }
+    return facts;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    platform::FileFacts first;
+    platform::FileFacts second;
+    return !platform::StatFile(a, first) && !platform::StatFile(b, second) &&
+           first.kind != platform::FileKind::Missing &&
+           second.kind != platform::FileKind::Missing && first.identity == second.identity;
+}
+
+bool FileExists(const fs::path& path) {
+    platform::FileFacts facts;
+    return !platform::StatFile(path, facts) && facts.kind != platform::FileKind::Missing &&
+           facts.kind != platform::FileKind::Directory;
+}
 
 void InjectFileFault(FileStep step, int nth) {
     gFaults[static_cast<std::size_t>(step)] = nth;
@@ -49,16 +233,38 @@ void ClearFileFaults() {
     gFaults.fill(0);
 }
 
-InputFile::InputFile(const fs::path& path) : path_(path) {
-    std::error_code error;
-    if (Faulted(FileStep::OpenRead, error) || (error = platform::OpenForReading(path, file_))) {
+void StopDeadAfterStep(int nth) {
+    gStopDeadAfter = nth;
+}
+
+int ProtocolStepsTaken() {
+    return gStepsTaken;
+}
+
+InputFile::InputFile(const fs::path& path, const std::optional<platform::FileIdentity>& expected)
+    : path_(path) {
+    std::error_code error =
+        Attempt(FileStep::OpenRead, [&] { return platform::OpenForReading(path, file_); });
+    if (error) {
         file_ = platform::kNoFile;
+        if (error == std::errc::invalid_argument) {
+            throw FileError("Cannot open file " + DisplayPath(path) + ": not a regular file",
+                            error);
+        }
         Fail("Cannot open file", path, error);
     }
-    if ((error = platform::SizeOf(file_, size_))) {
+    platform::FileFacts facts;
+    if ((error = platform::StatOpenFile(file_, facts))) {
         Close();
         Fail("Cannot read file", path, error);
     }
+    if (expected && facts.identity != *expected) {
+        Close();
+        throw FileError("Cannot open file " + DisplayPath(path) +
+                            ": another file has taken its place meanwhile",
+                        std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    size_ = facts.size;
 }
 
 InputFile::~InputFile() {
@@ -101,20 +307,43 @@ void InputFile::Close() {
     }
 }
 
-OutputFile::OutputFile(const fs::path& destination) : destination_(destination) {
-    std::error_code error;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = TemporaryBeside(destination, attempt);
-        if (Faulted(FileStep::Create, error) || !(error = platform::CreateNew(temporary_, file_)) ||
-            error != std::errc::file_exists) {
-            break;
-        }
-    }
-    if (error) {
+DestinationLock::DestinationLock(const fs::path& destination)
+    : destination_(destination), path_(SideFilePath(destination, SideFile::Lock)) {
+    if (const std::error_code error = platform::TakeLock(path_, file_)) {
         file_ = platform::kNoFile;
-        temporary_.clear();
+        if (error == std::errc::device_or_resource_busy) {
+            throw FileError("Plik " + DisplayPath(destination) +
+                                " jest właśnie zapisywany przez inne uruchomienie programu. "
+                                "Niczego nie zmieniono; spróbuj ponownie, gdy tamto się skończy.",
+                            error);
+        }
         Fail("Cannot create file", destination, error);
     }
+    try {
+        RecoverInterruptedRun(destination);
+    } catch (...) {
+        platform::ReleaseLock(path_, file_);
+        throw;
+    }
+}
+
+DestinationLock::~DestinationLock() {
+    platform::ReleaseLock(path_, file_);
+}
+
+OutputFile::OutputFile(const DestinationLock& lock, const platform::FileFacts& like, bool keepTime)
+    : destination_(lock.destination()),
+      temporary_(SideFilePath(lock.destination(), SideFile::Temporary)),
+      like_(like),
+      keepTime_(keepTime) {
+    // The lock's holder removed any temporary file of an earlier run; none can appear since.
+    if (const std::error_code error =
+            Attempt(FileStep::Create, [&] { return platform::CreateNew(temporary_, file_); })) {
+        file_ = platform::kNoFile;
+        temporary_.clear();
+        Fail("Cannot create file", destination_, error);
+    }
+    StepTaken();
 }
 
 OutputFile::~OutputFile() {
@@ -127,8 +356,7 @@ void OutputFile::Discard() noexcept {
         file_ = platform::kNoFile;
     }
     if (!temporary_.empty()) {
-        std::error_code ignored;
-        fs::remove(temporary_, ignored);
+        platform::Remove(temporary_);  // read-only or not
         temporary_.clear();
     }
 }
@@ -147,11 +375,13 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
         }
         bytes = bytes.subspan(put);
     }
+    StepTaken();
 }
 
-void OutputFile::Commit(const std::optional<fs::path>& backup) {
-    std::error_code error;
-    if (Faulted(FileStep::Flush, error) || (error = platform::FlushToDisk(file_))) {
+// The temporary file complete on the disk, with the source's permissions, and closed.
+void OutputFile::Finish() {
+    std::error_code error = Attempt(FileStep::Flush, [&] { return platform::FlushToDisk(file_); });
+    if (error || (error = platform::TakeOverFacts(file_, like_, keepTime_))) {
         Fail("Cannot write file", destination_, error);
     }
     const platform::NativeFile file = file_;
@@ -159,56 +389,70 @@ void OutputFile::Commit(const std::optional<fs::path>& backup) {
     if ((error = platform::Close(file))) {
         Fail("Cannot write file", destination_, error);
     }
-    // A replaced destination keeps its permissions.
-    std::error_code ignored;
-    if (const fs::file_status status = fs::status(destination_, ignored); fs::exists(status)) {
-        fs::permissions(temporary_, status.permissions(), ignored);
-    }
-    if (backup) {
-        MoveFile(destination_, *backup);
-    }
-    if (Faulted(FileStep::Rename, error) ||
-        (error = platform::RenameReplacing(temporary_, destination_))) {
-        if (backup && platform::RenameReplacing(*backup, destination_)) {
-            // Both renames failed: say where the unconverted file is, so nothing is lost.
-            throw FileError("Cannot write file " + DisplayPath(destination_) + ": " +
-                                error.message() + "; the unconverted file is kept as " +
-                                DisplayPath(*backup),
-                            error);
-        }
-        Fail("Cannot write file", destination_, error);
-    }
+    StepTaken();
+}
+
+void OutputFile::Commit() {
+    Finish();
+    Rename(temporary_, destination_);
     temporary_.clear();
     platform::FlushFolder(destination_.parent_path());
 }
 
-bool FileExists(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    return fs::exists(status) && !fs::is_directory(status);
-}
+// The file never leaves its own name until the new file takes it in one rename. First it gets a
+// second name, which becomes the backup: a hard link, or where the file system has none (FAT and
+// some network drives) a copy. An older backup is set aside meanwhile and given up only once the
+// new file stands, so that after any failure it is back under its name.
+void OutputFile::CommitInPlace(const fs::path& backup) {
+    Finish();
+    const fs::path oldName = SideFilePath(destination_, SideFile::OldName);
+    const fs::path previous = SideFilePath(destination_, SideFile::PreviousBackup);
+    const platform::FileKind standing = FactsOf(backup).kind;
+    if (standing == platform::FileKind::Directory || standing == platform::FileKind::Other) {
+        throw FileError("Cannot rename file " + DisplayPath(destination_) + " to " +
+                            DisplayPath(backup) + ": a folder or a device has that name",
+                        std::make_error_code(std::errc::file_exists));
+    }
+    const bool hadBackup = standing == platform::FileKind::Regular;
 
-void RemoveFile(const fs::path& path) {
-    std::error_code error;
-    if (!Faulted(FileStep::Remove, error)) {
-        // The backup of a read-only file is read-only too; Windows refuses to delete such a
-        // file, though the user has asked for it.
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
-        fs::remove(path, error);
+    if (!Attempt(FileStep::Link, [&] { return platform::HardLink(destination_, oldName); })) {
+        StepTaken();
+    } else {
+        CopyAside(destination_, oldName, like_);
     }
-    if (error) {
-        Fail("Cannot delete file", path, error);
+    bool setAside = false;
+    try {
+        if (hadBackup) {
+            Rename(backup, previous);
+            setAside = true;
+        }
+        Rename(oldName, backup);
+    } catch (const FileError&) {
+        if (setAside) {
+            platform::RenameReplacing(previous, backup);
+        }
+        platform::Remove(oldName);
+        throw;
     }
-}
-
-void MoveFile(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    if (Faulted(FileStep::Rename, error) || (error = platform::RenameReplacing(from, to))) {
-        throw FileError("Cannot rename file " + DisplayPath(from) + " to " + DisplayPath(to) +
-                            ": " + error.message(),
-                        error);
+    try {
+        Rename(temporary_, destination_);
+    } catch (const FileError&) {
+        // The file still stands; the backup's name goes back to the older backup.
+        if (hadBackup) {
+            platform::RenameReplacing(previous, backup);
+        } else {
+            platform::Remove(backup);
+        }
+        throw;
     }
+    temporary_.clear();
+    // Left behind only if the system refuses: the next run on this file removes it.
+    if (hadBackup && !platform::Remove(previous)) {
+        StepTaken();
+    }
+    // A read-only file shares its attribute with the backup's name; the rename cleared it.
+    platform::SetReadOnly(backup, (like_.mode & 0222) == 0);
+    platform::FlushFolder(destination_.parent_path());
 }
 
 }  // namespace konwpl

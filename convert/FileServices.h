@@ -1,6 +1,6 @@
 // The file services of the conversion jobs, each failure raised as a FileError that names the
-// file: reading a source in blocks, and writing a destination so that it is either whole or
-// not there at all.
+// file: reading a source in blocks; a lock on every destination being written; and writing a
+// destination so that it is either whole or as it was, in place with its backup kept.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,37 @@
 
 namespace konwpl {
 
-// A source, open for reading only: a read-only file converts like any other.
+// The suffix of a backup: ADRESY.REK is kept as ADRESY.REKtemp08 beside it.
+inline constexpr char8_t kBackupSuffix[] = u8"temp08";
+
+// Where the unconverted file is kept when `file` is converted in place: its upper-cased path
+// followed by "temp08".
+std::filesystem::path BackupPathOf(const std::filesystem::path& file);
+
+// The files konwpl keeps beside a destination while it writes it. Each name begins with a dot
+// and the destination's own name (".ADRESY.REK.konwpl-new"), so that a user who sees one knows
+// what it belongs to; a name too long for that is shortened and given a hash of the whole.
+enum class SideFile {
+    Lock,            // held while a run writes the destination
+    Temporary,       // the new content, until it takes the destination's name
+    OldName,         // in place: a second name (or a copy) of the file being replaced
+    PreviousBackup,  // in place: the older backup, set aside until the new file stands
+};
+std::filesystem::path SideFilePath(const std::filesystem::path& destination, SideFile which);
+
+// The facts of the file at `path` (following links); a failure to look is a FileError.
+platform::FileFacts FactsOf(const std::filesystem::path& path);
+// True when both paths name one existing file, whatever their written forms.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+// True when a file (not a folder) stands at `path`.
+bool FileExists(const std::filesystem::path& path);
+
+// A source, open for reading only: a read-only file converts like any other. Only a regular
+// file opens; given an identity, only that file (not one put in its place since).
 class InputFile {
 public:
-    explicit InputFile(const std::filesystem::path& path);
+    explicit InputFile(const std::filesystem::path& path,
+                       const std::optional<platform::FileIdentity>& expected = std::nullopt);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -33,41 +60,68 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// A destination written atomically: the bytes go to a temporary file beside it, and Commit
-// flushes that file to the disk and renames it over the destination. Until then, and whenever
-// anything fails, the destination is as it was; the temporary file never outlives the object.
+// The right to write one destination. Every konwpl run, from any front end, takes it before it
+// asks about or writes the file, so a second run on the same file stops at once. Taking it also
+// puts right what a run that was killed left beside the destination: its temporary file goes,
+// and a conversion in place stopped between two renames is undone or finished, so that the file
+// stands under its own name and its backup under the backup's.
+class DestinationLock {
+public:
+    explicit DestinationLock(const std::filesystem::path& destination);
+    ~DestinationLock();
+    DestinationLock(const DestinationLock&) = delete;
+    DestinationLock& operator=(const DestinationLock&) = delete;
+
+    const std::filesystem::path& destination() const { return destination_; }
+
+private:
+    std::filesystem::path destination_;
+    std::filesystem::path path_;
+    platform::NativeFile file_ = platform::kNoFile;
+};
+
+// A destination written so that it is whole or as it was: the bytes go to a temporary file
+// beside it, readable by no more people than the source, which Commit flushes to the disk and
+// renames over the destination. Until then, and whenever anything fails, the destination is as
+// it was; the temporary file never outlives the object.
 class OutputFile {
 public:
-    explicit OutputFile(const std::filesystem::path& destination);
+    // `like` is the source: the result gets its permission bits and, where the program may set
+    // it, its owner; with `keepTime` also its time of change (the copy without conversion).
+    OutputFile(const DestinationLock& lock, const platform::FileFacts& like, bool keepTime = false);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(std::span<const std::uint8_t> bytes);
-    // Puts the written bytes under the destination's name. With a backup path (a conversion in
-    // place), the destination is first renamed to the backup name; if the last rename fails it
-    // is renamed back, so the file stands under its own name again.
-    void Commit(const std::optional<std::filesystem::path>& backup = std::nullopt);
+    // Puts the written bytes under the destination's name.
+    void Commit();
+    // The destination is the source itself: its current file becomes its backup `backup`, an
+    // older backup there giving way only as the new file takes the destination's name. After a
+    // failure the file, and any older backup, stand as they were.
+    void CommitInPlace(const std::filesystem::path& backup);
 
 private:
+    void Finish();
     void Discard() noexcept;
 
     std::filesystem::path destination_;
     std::filesystem::path temporary_;
+    platform::FileFacts like_;
+    bool keepTime_;
     platform::NativeFile file_ = platform::kNoFile;
 };
 
-// True when a file (not a folder) stands at `path`.
-bool FileExists(const std::filesystem::path& path);
-// Deletes the file at `path`, read-only or not.
-void RemoveFile(const std::filesystem::path& path);
-// Renames `from` to `to`, replacing a file at `to`.
-void MoveFile(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // A narrow seam for tests: makes the nth coming use of one step fail as an I/O error would, so
 // that failures can be provoked even where permissions do not bind (as for root).
-enum class FileStep { OpenRead, Create, Read, Write, Flush, Rename, Remove };
+enum class FileStep { OpenRead, Create, Read, Write, Flush, Rename, Remove, Link };
 void InjectFileFault(FileStep step, int nth = 1);
 void ClearFileFaults();
+
+// For the crash tests: every step of the writing protocol that leaves a mark on the disk
+// (creating the temporary file, each block written, the flush, each link, rename and deletion)
+// is counted, and the process ends dead, with no clean-up at all, after step `nth`.
+void StopDeadAfterStep(int nth);
+int ProtocolStepsTaken();
 
 }  // namespace konwpl

@@ -107,4 +107,7 @@ public:
     virtual void FileDone(const FileReport& /*report*/) {}
 };
 
+// Raised inside the conversion jobs when KeepGoing says no; RunBatch takes it and ends the batch.
+struct BatchStopped {};
+
 }  // namespace konwpl

@@ -35,8 +35,10 @@ char32_t UpperCaseLetter(char32_t c) {
     return c;
 }
 
-// Decodes the UTF-8 sequence at text[i] into c and moves i past it. A malformed sequence gives
-// false, and i passes its first byte alone.
+// Decodes the UTF-8 sequence at text[i] into c and moves i past it. Only the shortest form of
+// a character up to U+10FFFF, and no surrogate, is well formed: anything else gives false, and i
+// passes its first byte alone. An overlong C0 AF would otherwise read as '/', and a name could
+// gain a separator, a dot or a NUL by being upper-cased.
 bool DecodeAt(std::u8string_view text, std::size_t& i, char32_t& c) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -51,6 +53,8 @@ bool DecodeAt(std::u8string_view text, std::size_t& i, char32_t& c) {
         valid = (byte(i + k) & 0xC0) == 0x80;
         c = (c << 6) | (byte(i + k) & 0x3F);
     }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && c >= kSmallest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
     i += valid ? length : 1;
     return valid;
 }
@@ -127,11 +131,6 @@ fs::path FileInFolder(const fs::path& folder, const fs::path& upperName) {
         }
     }
     return exact;
-}
-
-bool SameFile(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    return fs::equivalent(a, b, error) && !error;
 }
 
 }  // namespace konwpl

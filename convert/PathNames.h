@@ -8,7 +8,7 @@
 namespace konwpl {
 
 // Upper-cases the letters of ASCII, Latin-1 and Latin Extended-A (so the Polish ones too) in a
-// UTF-8 text; everything else passes unchanged.
+// UTF-8 text; everything else, malformed sequences byte by byte, passes unchanged.
 std::u8string UpperCaseText(std::u8string_view text);
 std::filesystem::path UpperCaseName(const std::filesystem::path& name);
 
@@ -24,8 +24,5 @@ std::string DisplayPath(const std::filesystem::path& path);
 // file bearing the upper-cased name).
 std::filesystem::path FileInFolder(const std::filesystem::path& folder,
                                    const std::filesystem::path& upperName);
-
-// True when both paths name one existing file, whatever their written forms.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace konwpl

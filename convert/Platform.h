@@ -2,6 +2,7 @@
 // Everything here reports failures as error codes; FileServices turns them into FileError.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,24 +14,80 @@ namespace konwpl::platform {
 using NativeFile = int;
 inline constexpr NativeFile kNoFile = -1;
 
-// Opens an existing file for reading only, letting other programs read and write it meanwhile.
+enum class FileKind {
+    Missing,
+    Regular,
+    Directory,
+    Other,  // a device, a pipe, a socket: never a source, never replaced
+};
+
+// What tells one file from another, whatever names it has: device and inode (POSIX), volume
+// serial number and file index (Windows).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+// What a conversion carries over from a source to the file it writes.
+struct FileFacts {
+    FileKind kind = FileKind::Missing;
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    // POSIX permission bits; on Windows 0444 for a read-only file and 0666 for any other.
+    std::uint32_t mode = 0;
+    // The owner and group (POSIX); -1 where the system has none.
+    std::int64_t owner = -1;
+    std::int64_t group = -1;
+    // The time of the last change, in the system's own unit (nanoseconds since 1970 on POSIX,
+    // 100-nanosecond ticks since 1601 on Windows): carried over, never computed with.
+    std::int64_t modified = 0;
+};
+
+// The facts of the file at `path`, following symbolic links. A path where nothing stands gives
+// kind Missing and no error.
+std::error_code StatFile(const std::filesystem::path& path, FileFacts& facts);
+std::error_code StatOpenFile(NativeFile file, FileFacts& facts);
+
+// Opens an existing regular file for reading only, letting other programs read and write it
+// meanwhile. Never blocks: a pipe or a device is refused (EINVAL) before anything is read.
 std::error_code OpenForReading(const std::filesystem::path& path, NativeFile& file);
-// Creates a new file for writing; fails if a file of that name exists.
+// Creates a new file for writing, readable and writable by its owner only; fails if a file of
+// that name exists.
 std::error_code CreateNew(const std::filesystem::path& path, NativeFile& file);
 // Reads up to `size` bytes; `got` is 0 at the end of the file.
 std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got);
 // Writes up to `size` bytes; `put` tells how many were written.
 std::error_code Write(NativeFile file, const void* buffer, std::size_t size, std::size_t& put);
-std::error_code SizeOf(NativeFile file, std::uint64_t& size);
 // Puts the file's data on the disk before the call returns.
 std::error_code FlushToDisk(NativeFile file);
+// Gives a file being written the permission bits (on Windows the read-only attribute) and,
+// where the program may set it, the owner of `like`; with `keepTime` also its time of change.
+// The attributes are set last on Windows, where a read-only file takes no more writes.
+std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepTime);
 std::error_code Close(NativeFile file);
 
-// Renames `from` to `to`, replacing a file that stands at `to`.
+// Renames `from` to `to`, replacing a file that stands at `to`, read-only or not (Windows
+// refuses to replace a read-only file; the caller has the user's leave to replace it).
 std::error_code RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+// Gives the file at `existing` a second name, `link`. Fails where the file system has no hard
+// links.
+std::error_code HardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
+// Deletes the file at `path`, read-only or not.
+std::error_code Remove(const std::filesystem::path& path);
+// Sets or clears the read-only attribute (Windows); nothing elsewhere, where permission bits
+// stay as they were set on the open file.
+std::error_code SetReadOnly(const std::filesystem::path& path, bool readOnly);
 // Makes a rename inside `folder` survive a power cut, where the system allows it (POSIX); a
 // no-op where the rename itself is written through (Windows).
 void FlushFolder(const std::filesystem::path& folder);
+
+// Takes the lock file at `path` for this process alone, creating it if needed. Another process
+// holding it gives std::errc::device_or_resource_busy at once; nothing waits. ReleaseLock gives
+// it up and removes the file (on Windows the system removes it when it is closed, also after a
+// crash).
+std::error_code TakeLock(const std::filesystem::path& path, NativeFile& file);
+void ReleaseLock(const std::filesystem::path& path, NativeFile file);
 
 // True where the file system ignores letter case (Windows).
 inline constexpr bool kCaseBlindFileSystem =

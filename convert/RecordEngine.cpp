@@ -1,16 +1,9 @@
 #include "convert/RecordEngine.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
-#include "convert/FileServices.h"
-#include "convert/PathNames.h"
-#include "convert/Platform.h"
-
 namespace konwpl {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,71 +27,14 @@ std::vector<PlacedField> PlaceFields(const RecordLayout& layout) {
 
 }  // namespace
 
-bool ConfirmBackupReplace(const fs::path& backupPath, UserDialog& dialog) {
-    if (!FileExists(backupPath)) {
-        return true;
-    }
-    const std::string text = "Wykryto isttnienie kopii zapasowej pliku\r" +
-                             DisplayPath(backupPath) +
-                             "\rOznacza to, że konwersja była już dokonana na tym pliku."
-                             "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
-                             "\ri dokonać powtórnej konwersji?";
-    if (dialog.Ask(text, "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
-                   DialogTopic::ReplaceBackup) != DialogAnswer::Yes) {
-        return false;
-    }
-    // Going on after a failed deletion would, on Windows, leave the old backup in the way of the
-    // current file: stop instead.
-    RemoveFile(backupPath);
-    return true;
-}
-
-fs::path EngineDestination(const fs::path& name, const fs::path& destDir) {
-    if constexpr (platform::kCaseBlindFileSystem) {
-        return platform::UpperCasedPath(destDir / name);
-    } else {
-        return FileInFolder(destDir, UpperCaseName(name));
-    }
-}
-
-std::optional<PreparedFiles> PrepareFiles(const fs::path& name, const fs::path& sourceDir,
-                                          const fs::path& destDir, UserDialog& dialog) {
-    const fs::path upperSource = platform::UpperCasedPath(sourceDir / name);
-    const fs::path upperDest = platform::UpperCasedPath(destDir / name);
-
-    PreparedFiles files;
-    // Where letter case tells files apart, the source is read under the name the user chose.
-    files.readPath = platform::kCaseBlindFileSystem ? upperSource : sourceDir / name;
-    files.writePath = EngineDestination(name, destDir);
-
-    // The same file under two written forms (c:\dane\ and C:\DANE\, dir/../dir, a link) is
-    // still the same file: writing it while reading it would empty it.
-    const bool inPlace = TrimmedText(upperSource) == TrimmedText(upperDest) ||
-                         SameFile(files.readPath, files.writePath);
-    if (inPlace) {
-        files.writePath = files.readPath;
-        fs::path backup = platform::UpperCasedPath(files.readPath);
-        backup += fs::path(kBackupSuffix);
-        if (!ConfirmBackupReplace(backup, dialog)) {
-            return std::nullopt;
-        }
-        files.backupPath = std::move(backup);
-    }
-    return files;
-}
-
-std::optional<std::uint64_t> ConvertRecordFile(const fs::path& name, const fs::path& sourceDir,
-                                               const fs::path& destDir, const RecordLayout& layout,
-                                               UserDialog& dialog, ConvertText& convert) {
-    const std::optional<PreparedFiles> files = PrepareFiles(name, sourceDir, destDir, dialog);
-    if (!files) {
-        return std::nullopt;
-    }
+RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& lock,
+                                   const RecordLayout& layout, ConvertText& convert,
+                                   BatchProgress& progress) {
     const std::vector<PlacedField> fields = PlaceFields(layout);
     const std::size_t size = layout.size;
 
-    InputFile input(files->readPath);
-    OutputFile output(files->writePath);
+    InputFile input(plan.source, plan.facts.identity);
+    OutputFile output(lock, plan.facts);
     // Bytes after the last whole record are never read and do not reach the destination.
     const std::uint64_t records = input.Size() / size;
     const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / size);
@@ -117,10 +53,17 @@ std::optional<std::uint64_t> ConvertRecordFile(const fs::path& name, const fs::p
         }
         output.Write(bytes);
         done += count;
+        if (!progress.KeepGoing(done * size)) {
+            throw BatchStopped{};
+        }
     }
     input.Close();
-    output.Commit(files->backupPath);
-    return records;
+    if (plan.InPlace()) {
+        output.CommitInPlace(*plan.backup);
+    } else {
+        output.Commit();
+    }
+    return {records, input.Size() - records * size};
 }
 
 }  // namespace konwpl

@@ -2,12 +2,7 @@
 
 #include <vector>
 
-#include "convert/FileServices.h"
-#include "convert/RecordEngine.h"
-
 namespace konwpl {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,27 +12,28 @@ constexpr std::uint8_t kLF = 0x0A;
 
 }  // namespace
 
-void CopyWithoutConversion(const fs::path& name, const fs::path& sourceDir,
-                           const fs::path& destDir) {
-    InputFile input(sourceDir / name);
-    OutputFile output(destDir / name);
+std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock& lock,
+                                    BatchProgress& progress) {
+    InputFile input(plan.source, plan.facts.identity);
+    OutputFile output(lock, plan.facts, /*keepTime=*/true);
     std::vector<std::uint8_t> block(kCopyBlockBytes);
+    std::uint64_t copied = 0;
     while (const std::size_t got = input.Read(block)) {
         output.Write(std::span(block.data(), got));
+        copied += got;
+        if (!progress.KeepGoing(copied)) {
+            throw BatchStopped{};
+        }
     }
     input.Close();
     output.Commit();
+    return copied;
 }
 
-std::optional<std::uint64_t> ConvertWholeText(const fs::path& name, const fs::path& sourceDir,
-                                              const fs::path& destDir, UserDialog& dialog,
-                                              ConvertText& convert) {
-    const std::optional<PreparedFiles> files = PrepareFiles(name, sourceDir, destDir, dialog);
-    if (!files) {
-        return std::nullopt;
-    }
-    InputFile input(files->readPath);
-    OutputFile output(files->writePath);
+std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock,
+                               ConvertText& convert, BatchProgress& progress) {
+    InputFile input(plan.source, plan.facts.identity);
+    OutputFile output(lock, plan.facts);
 
     // Every break becomes CR LF: a CR writes the pair at once, and a LF right after a CR belongs
     // to it. Only that one fact has to outlive a block.
@@ -45,6 +41,7 @@ std::optional<std::uint64_t> ConvertWholeText(const fs::path& name, const fs::pa
     std::vector<std::uint8_t> out(2 * kTextBlockBytes);
     bool afterCR = false;
     std::uint8_t last = kLF;  // an empty file needs no final break
+    std::uint64_t read = 0;
     std::uint64_t written = 0;
     while (const std::size_t got = input.Read(in)) {
         std::size_t n = 0;
@@ -64,6 +61,10 @@ std::optional<std::uint64_t> ConvertWholeText(const fs::path& name, const fs::pa
         convert.Convert(std::span(out.data(), n));
         output.Write(std::span(out.data(), n));
         written += n;
+        read += got;
+        if (!progress.KeepGoing(read)) {
+            throw BatchStopped{};
+        }
     }
     if (last != kCR && last != kLF) {
         const std::uint8_t breakBytes[] = {kCR, kLF};
@@ -71,7 +72,11 @@ std::optional<std::uint64_t> ConvertWholeText(const fs::path& name, const fs::pa
         written += 2;
     }
     input.Close();
-    output.Commit(files->backupPath);
+    if (plan.InPlace()) {
+        output.CommitInPlace(*plan.backup);
+    } else {
+        output.Commit();
+    }
     return written;
 }
 

@@ -2,10 +2,11 @@
 // conversion of a whole file as text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 
+#include "convert/FilePlan.h"
+#include "convert/FileServices.h"
 #include "convert/JobInterfaces.h"
 
 namespace konwpl {
@@ -13,20 +14,18 @@ namespace konwpl {
 // The whole-text conversion reads its file in blocks of this size.
 inline constexpr std::size_t kTextBlockBytes = std::size_t{1} << 20;
 
-// Copies the file `name` from `sourceDir` into `destDir` byte for byte, replacing a file there.
-// A copy that fails is raised as FileError; a copy onto the source itself is refused earlier,
-// by the batch driver.
-void CopyWithoutConversion(const std::filesystem::path& name,
-                           const std::filesystem::path& sourceDir,
-                           const std::filesystem::path& destDir);
+// Copies `plan.source` to `plan.destination` byte for byte, replacing a file there, keeping the
+// source's permissions and its time of last change, as the system's own copy does. Returns the
+// number of bytes copied. A copy that fails is raised as FileError and leaves the destination as
+// it was; a copy onto the source itself is refused earlier, by the batch driver.
+std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock& lock,
+                                    BatchProgress& progress);
 
 // Converts the Polish letters of the whole file, wherever they stand, and rewrites every line
 // break (CR LF, a lone CR, a lone LF) as CR LF; a last line without a break gets one. Every
 // other byte, 00 included, passes unchanged. Streams the file: memory does not grow with it.
-// Returns the number of bytes written, or nothing when the user declined the backup question.
-std::optional<std::uint64_t> ConvertWholeText(const std::filesystem::path& name,
-                                              const std::filesystem::path& sourceDir,
-                                              const std::filesystem::path& destDir,
-                                              UserDialog& dialog, ConvertText& convert);
+// Returns the number of bytes written.
+std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock,
+                               ConvertText& convert, BatchProgress& progress);
 
 }  // namespace konwpl

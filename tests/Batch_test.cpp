@@ -6,6 +6,11 @@
 #include "convert/FileError.h"
 #include "convert/FileServices.h"
 #include "convert/Platform.h"
+#include "convert/WholeFile.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace konwpl {
 namespace {
@@ -56,6 +61,7 @@ protected:
     fs::path dest = temp / "cel";
     ScriptedDialog dialog;
     testing::FixedConvertText convert{PlCharset::Mazovia, PlCharset::CP852};
+    BatchProgress progress;
 };
 
 TEST_F(BatchTest, NoSelectionDoesNothing) {
@@ -196,14 +202,213 @@ TEST_F(BatchTest, AFailureEndsTheBatchAndKeepsWhatWasDone) {
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"A.REK"});
 }
 
-TEST_F(BatchTest, AVanishedFileIsAskedAboutAndThenReported) {
-    // The size check finds no entry and asks; going on, the opening fails.
-    EXPECT_THROW(Run(tdAdresy, {source / "BRAK.REK"}, dest), FileError);
-    EXPECT_EQ(Captions(), std::vector<std::string>{"Błąd"});
-    // A copy that cannot read its source says so too.
-    EXPECT_THROW(Run(tdNone, {source / "BRAK.REK"}, dest), FileError);
+// A file that is not there ends the batch with the reason at once: no question comes first.
+TEST_F(BatchTest, AMissingFileIsReportedBeforeAnyQuestion) {
+    for (TTypDokumentu type : {tdAdresy, tdCalyPlik, tdNone}) {
+        dialog.asked.clear();
+        try {
+            Run(type, {source / "BRAK.REK"}, dest);
+            ADD_FAILURE() << "no error for type " << int{type};
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find("BRAK.REK"), std::string::npos);
+        }
+        EXPECT_TRUE(dialog.asked.empty());
+    }
     EXPECT_TRUE(FolderEntries(dest).empty());
 }
+
+// The answers of a user who says Yes to everything but giving up an older backup.
+ScriptedDialog KeepingBackups() {
+    return ScriptedDialog({}, DialogAnswer::Yes, {DialogTopic::ReplaceBackup});
+}
+
+// Running the same in-place conversion again, or naming one file twice, converts it once: the
+// unconverted original stays in the backup.
+TEST_F(BatchTest, AFileIsConvertedOnceHoweverOftenItIsNamed) {
+    const Bytes original = AddressFile(1);
+    const struct {
+        const char* name;
+        std::vector<std::vector<fs::path>> runs;
+    } cases[] = {
+        {"the same command twice", {{source / "A.REK"}, {source / "A.REK"}}},
+        {"one file under two names", {{source / "A.REK", source / "." / "A.REK"}}},
+        {"a file and its backup in one run",
+         {{source / "A.REK"}, {source / "A.REK", source / "A.REKtemp08"}}},
+        {"its backup, then the file",
+         {{source / "A.REK"}, {source / "A.REKtemp08", source / "A.REK"}}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(source);
+        fs::create_directory(source);
+        WriteBytes(source / "A.REK", original);
+        for (const auto& files : c.runs) {
+            dialog = KeepingBackups();
+            Run(tdAdresy, files, source);
+        }
+        EXPECT_EQ(ReadBytes(source / "A.REK")[5], 0xA5) << c.name;  // converted once
+        EXPECT_EQ(ReadBytes(source / "A.REKtemp08"), original) << c.name;
+        EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"A.REK", "A.REKtemp08"}))
+            << c.name;
+    }
+}
+
+// Where only the backup is left (a run stopped between two renames by an older konwpl, or the
+// file deleted), the backup is the only copy: say so, and change nothing.
+TEST_F(BatchTest, WhenOnlyTheBackupIsLeftNothingIsTouched) {
+    for (TTypDokumentu type : {tdAdresy, tdCalyPlik}) {
+        WriteBytes(source / "A.REKtemp08", AddressFile(1));
+        dialog = ScriptedDialog();
+        try {
+            Run(type, {source / "A.REK"}, source);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find("Jedyną kopią"), std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find("A.REKtemp08"), std::string::npos);
+        }
+        EXPECT_TRUE(dialog.asked.empty());
+        EXPECT_EQ(FolderEntries(source), std::vector<std::string>{"A.REKtemp08"});
+        EXPECT_EQ(ReadBytes(source / "A.REKtemp08"), AddressFile(1));
+    }
+}
+
+// A second run on a file being written stops at once with a clear message and changes nothing.
+TEST_F(BatchTest, ASecondRunOnTheSameDestinationStopsAtOnce) {
+    WriteBytes(source / "A.REK", AddressFile(1));
+    WriteBytes(dest / "A.REK", {7});
+    const DestinationLock other(source / "A.REK");
+    const DestinationLock otherInto(dest / "A.REK");
+    for (const fs::path& to : {source, dest}) {
+        dialog = ScriptedDialog();
+        try {
+            Run(tdAdresy, {source / "A.REK"}, to);
+            ADD_FAILURE() << "not stopped";
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find("jest właśnie zapisywany"), std::string::npos);
+        }
+        EXPECT_TRUE(dialog.asked.empty());
+    }
+    EXPECT_EQ(ReadBytes(source / "A.REK"), AddressFile(1));
+    EXPECT_EQ(ReadBytes(dest / "A.REK"), Bytes{7});
+}
+
+// Only regular files are sources: a folder (as a glob like /data/* gives it, or with a final
+// separator) is refused with a message naming it, before anything is renamed or written.
+TEST_F(BatchTest, AFolderAmongTheFilesIsRefused) {
+    fs::create_directory(source / "KATALOG");
+    WriteBytes(source / "KATALOG" / "temp08", {3});
+    WriteBytes(source / "A.REK", AddressFile(1));
+    fs::path trailing = source / "KATALOG";
+    trailing += fs::path::preferred_separator;
+    for (const fs::path& folder : {source / "KATALOG", trailing}) {
+        for (const fs::path& to : {source, dest}) {
+            for (TTypDokumentu type : {tdAdresy, tdNone, tdCalyPlik}) {
+                if (type == tdNone && to == source) {
+                    continue;
+                }
+                dialog = ScriptedDialog();
+                const auto reports = Run(type, {folder, source / "A.REK"}, to);
+                ASSERT_EQ(reports.size(), 2u);
+                EXPECT_EQ(reports[0].outcome, FileOutcome::Refused) << folder;
+                ASSERT_FALSE(dialog.asked.empty());
+                EXPECT_NE(dialog.asked[0].text.find("jest folderem"), std::string::npos);
+                EXPECT_NE(reports[1].outcome, FileOutcome::Refused);
+                fs::remove(source / "A.REKtemp08");
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(source / "KATALOG"));
+    EXPECT_EQ(ReadBytes(source / "KATALOG" / "temp08"), Bytes{3});
+    EXPECT_FALSE(fs::exists(dest / "KATALOG"));
+    EXPECT_FALSE(fs::exists(source / "KATALOGtemp08"));
+}
+
+// A folder where the backup would go: the file is refused before anything is written, and the
+// engine on its own stops before anything is renamed.
+TEST_F(BatchTest, AFolderInTheWayOfTheBackupStopsTheFile) {
+    WriteBytes(source / "A.REK", AddressFile(1));
+    fs::create_directory(source / "A.REKtemp08");
+    const auto reports = Run(tdAdresy, {source / "A.REK"}, source);
+    EXPECT_EQ(reports[0].outcome, FileOutcome::Refused);
+    ASSERT_FALSE(dialog.asked.empty());
+    EXPECT_NE(dialog.asked.back().text.find("folder lub urządzenie"), std::string::npos);
+
+    const testing::LockedPlan files("A.REK", source, source);
+    EXPECT_THROW(ConvertWholeText(files.plan, files.lock, convert, progress), FileError);
+    EXPECT_EQ(ReadBytes(source / "A.REK"), AddressFile(1));
+    EXPECT_TRUE(fs::is_empty(source / "A.REKtemp08"));
+}
+
+// A file that is a link is read through; in place the file it points to is converted, its
+// backup lies beside that file, and the link stays a link. A destination that is a link is
+// written through, too.
+TEST_F(BatchTest, LinksAreFollowedAndStayLinks) {
+    fs::create_directory(temp / "dane");
+    WriteBytes(temp / "dane" / "A.REK", AddressFile(1));
+    try {
+        fs::create_symlink(temp / "dane" / "A.REK", source / "A.REK");
+    } catch (const fs::filesystem_error&) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    dialog = KeepingBackups();
+    Run(tdAdresy, {source / "A.REK"}, source);
+    EXPECT_TRUE(fs::is_symlink(source / "A.REK"));
+    EXPECT_EQ(ReadBytes(temp / "dane" / "A.REK")[5], 0xA5);
+    EXPECT_EQ(ReadBytes(temp / "dane" / "A.REKtemp08"), AddressFile(1));
+    EXPECT_EQ(FolderEntries(source), std::vector<std::string>{"A.REK"});
+
+    fs::create_symlink(temp / "dane" / "B.REK", dest / "B.REK");
+    WriteBytes(temp / "dane" / "B.REK", {1});
+    WriteBytes(source / "B.REK", AddressFile(2));
+    Run(tdAdresy, {source / "B.REK"}, dest);
+    EXPECT_TRUE(fs::is_symlink(dest / "B.REK"));
+    EXPECT_EQ(ReadBytes(temp / "dane" / "B.REK").size(), 2 * kAdresy);
+}
+
+#ifndef _WIN32
+// A pipe, a device or a terminal is refused without waiting for it; in place it stays what it
+// was, and nothing is written.
+TEST_F(BatchTest, PipesAndDevicesAreRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo((source / "FIFO.REK").c_str(), 0600), 0);
+    for (const fs::path& special :
+         {source / "FIFO.REK", fs::path("/dev/zero"), fs::path("/dev/null")}) {
+        for (const fs::path& to : {special.parent_path(), dest}) {
+            if (to != dest && special.parent_path() != source) {
+                continue;  // never in place in /dev
+            }
+            dialog = ScriptedDialog();
+            const auto reports = Run(tdAdresy, {special}, to);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].outcome, FileOutcome::Refused) << special;
+            ASSERT_EQ(dialog.asked.size(), 1u);
+            EXPECT_NE(dialog.asked[0].text.find("nie jest zwykłym plikiem"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(source / "FIFO.REK"));
+    EXPECT_EQ(FolderEntries(source), std::vector<std::string>{"FIFO.REK"});
+    EXPECT_TRUE(FolderEntries(dest).empty());
+}
+
+// Bytes that are overlong forms of '/', '.' and NUL stay those bytes: the name written is the
+// source's, inside the destination folder, and no other file is touched.
+TEST_F(BatchTest, MalformedNamesStayInsideTheirFolders) {
+    WriteBytes(temp / "VICTIM.REK", {1, 2, 3});
+    WriteBytes(source / "VICTIM.REKtemp08", {4});
+    const std::string names[] = {"\xC0\xAE\xC0\xAE\xC0\xAFVICTIM.REK", "x\xC0\x80y.rek",
+                                 "\xC0\xAF\xC0\xAFVICTIM.REK"};
+    for (const std::string& raw : names) {
+        const fs::path name(raw);
+        WriteBytes(source / name, AddressFile(1));
+        dialog = ScriptedDialog();
+        Run(tdAdresy, {source / name}, dest);
+        Run(tdAdresy, {source / name}, source);
+    }
+    EXPECT_EQ(ReadBytes(temp / "VICTIM.REK"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(source / "VICTIM.REKtemp08"), Bytes{4});
+    EXPECT_EQ(FolderEntries(dest).size(), 3u);
+    EXPECT_EQ(FolderEntries(source).size(), 1u + 2 * 3);  // each file and its backup
+}
+#endif
 
 TEST(FileSizeTest, SizesAreSixtyFourBit) {
     TempDir temp;

@@ -151,12 +151,14 @@ TEST_P(LayoutsTest, ConvertsEachFieldOnceAndNothingElse) {
     const Bytes input = TwoRecords(layout);
     testing::WriteBytes(source / "REKORD.REK", input);
 
-    testing::ScriptedDialog dialog;
     testing::FixedConvertText convert(PlCharset::Mazovia, PlCharset::CP852);
-    const auto written =
-        ConvertRecordFile("REKORD.REK", source.path(), destination.path(), layout, dialog, convert);
-    ASSERT_EQ(written, std::optional<std::uint64_t>{2});
-    EXPECT_TRUE(dialog.asked.empty());
+    BatchProgress progress;
+    {
+        const testing::LockedPlan files("REKORD.REK", source.path(), destination.path());
+        const RecordFileResult written =
+            ConvertRecordFile(files.plan, files.lock, layout, convert, progress);
+        ASSERT_EQ(written.records, 2u);
+    }
     const Bytes output = testing::ReadBytes(EngineDestination("REKORD.REK", destination.path()));
     ASSERT_EQ(output.size(), input.size());
 

@@ -29,11 +29,50 @@ TEST(PathNamesTest, UpperCasesAsciiLatin1AndLatinExtendedA) {
     for (const auto& c : cases) {
         EXPECT_EQ(Text(UpperCaseText(c.text)), Text(c.expected));
     }
-    // A byte that is no UTF-8 passes as it is.
-    EXPECT_EQ(Text(UpperCaseText(u8"a\xFF"
-                                 "b")),
-              "A\xFF"
-              "B");
+}
+
+// Only well-formed UTF-8 is decoded: an overlong form of '/', '.' or NUL, a surrogate, a code
+// beyond U+10FFFF or a stray byte passes byte for byte, so a name never gains a separator, a
+// dot or a NUL by being upper-cased.
+TEST(PathNamesTest, MalformedUtf8PassesByteForByte) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"stray byte",
+         "a\xFF"
+         "b",
+         "A\xFF"
+         "B"},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         "A\xC0\xAF"
+         "B"},
+        {"overlong dot", "\xC0\xAE\xC0\xAE", "\xC0\xAE\xC0\xAE"},
+        {"overlong NUL", "x\xC0\x80y", "X\xC0\x80Y"},
+        {"three-byte overlong slash",
+         "\xE0\x80\xAF"
+         "a",
+         "\xE0\x80\xAF"
+         "A"},
+        {"surrogate",
+         "\xED\xA0\x80"
+         "a",
+         "\xED\xA0\x80"
+         "A"},
+        {"beyond U+10FFFF",
+         "\xF4\x90\x80\x80"
+         "a",
+         "\xF4\x90\x80\x80"
+         "A"},
+        {"cut short", "\xC5", "\xC5"},
+    };
+    for (const auto& c : cases) {
+        const std::u8string text(c.text.begin(), c.text.end());
+        EXPECT_EQ(Text(UpperCaseText(text)), c.expected) << c.name;
+    }
 }
 
 TEST(PathNamesTest, TrimmedTextDropsSpacesAndControlBytesAtBothEnds) {
@@ -48,14 +87,6 @@ TEST(PathNamesTest, FileInFolderFindsTheNameInAnyLetterCase) {
     EXPECT_EQ(FileInFolder(temp.path(), "ADRESY.REK").filename(),
               fs::exists(temp / "ADRESY.REK") ? "ADRESY.REK" : "Adresy.rek");
     EXPECT_EQ(FileInFolder(temp / "none", "X"), temp / "none" / "X");
-}
-
-TEST(PathNamesTest, SameFileSeesThroughWrittenForms) {
-    testing::TempDir temp;
-    fs::create_directory(temp / "a");
-    testing::WriteBytes(temp / "a" / "F", {});
-    EXPECT_TRUE(SameFile(temp / "a" / "F", temp / "a" / ".." / "a" / "F"));
-    EXPECT_FALSE(SameFile(temp / "a" / "F", temp / "a" / "G"));
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestFiles.h"
 #include "convert/FileError.h"
 #include "convert/FileServices.h"
 #include "convert/Platform.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace konwpl {
 namespace {
@@ -13,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::FolderEntries;
+using testing::LockedPlan;
 using testing::ReadBytes;
-using testing::ScriptedDialog;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -50,6 +57,16 @@ Bytes Repeat(const Bytes& record, int times) {
     return file;
 }
 
+// Calls `look` at every block of the conversion, and stops it when `look` says so.
+class Watch : public BatchProgress {
+public:
+    explicit Watch(std::function<bool()> look) : look_(std::move(look)) {}
+    bool KeepGoing(std::uint64_t) override { return look_(); }
+
+private:
+    std::function<bool()> look_;
+};
+
 class RecordEngineTest : public ::testing::TestWithParam<Edition> {
 protected:
     void SetUp() override {
@@ -60,15 +77,17 @@ protected:
 
     const RecordLayout& layout() const { return *LayoutFor(tdAdresy, GetParam()); }
 
-    std::optional<std::uint64_t> Convert(const fs::path& from, const fs::path& to) {
-        return ConvertRecordFile("ADRESY.REK", from, to, layout(), dialog, convert);
+    RecordFileResult Convert(const fs::path& from, const fs::path& to,
+                             const fs::path& name = "ADRESY.REK") {
+        const LockedPlan files(name, from, to);
+        return ConvertRecordFile(files.plan, files.lock, layout(), convert, progress);
     }
 
     TempDir temp;
     fs::path source = temp / "zrodlo";
     fs::path dest = temp / "cel";
-    ScriptedDialog dialog;
     testing::FixedConvertText convert{PlCharset::Mazovia, PlCharset::CP852};
+    BatchProgress progress;
 };
 
 INSTANTIATE_TEST_SUITE_P(Editions, RecordEngineTest,
@@ -91,26 +110,29 @@ TEST_P(RecordEngineTest, ConvertsIntoAnotherFolder) {
     }
     WriteBytes(source / "ADRESY.REK", file);
 
-    EXPECT_EQ(Convert(source, dest), 3u);
+    const RecordFileResult result = Convert(source, dest);
+    EXPECT_EQ(result.records, 3u);
+    EXPECT_EQ(result.droppedBytes, 0u);
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), expected);
     EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file);
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"ADRESY.REK"});
-    EXPECT_TRUE(dialog.asked.empty());
     EXPECT_EQ(convert.calls, 3 * static_cast<int>(TextFieldCount(layout())));
 }
 
-TEST_P(RecordEngineTest, BytesAfterTheLastWholeRecordAreDropped) {
+TEST_P(RecordEngineTest, BytesAfterTheLastWholeRecordAreDroppedAndCounted) {
     Bytes file = Repeat(LetterRecord(layout(), 3), 2);
     file.insert(file.end(), 100, kA_Mazovia);
     WriteBytes(source / "ADRESY.REK", file);
 
-    EXPECT_EQ(Convert(source, dest), 2u);
+    const RecordFileResult result = Convert(source, dest);
+    EXPECT_EQ(result.records, 2u);
+    EXPECT_EQ(result.droppedBytes, 100u);
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK").size(), 2u * layout().size);
 }
 
 TEST_P(RecordEngineTest, EmptySourceGivesEmptyDestination) {
     WriteBytes(source / "ADRESY.REK", {});
-    EXPECT_EQ(Convert(source, dest), 0u);
+    EXPECT_EQ(Convert(source, dest).records, 0u);
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), Bytes{});
 }
 
@@ -125,50 +147,29 @@ TEST_P(RecordEngineTest, InPlaceKeepsTheUnconvertedFileAsBackup) {
     const Bytes file = Repeat(LetterRecord(layout(), 7), 3);
     WriteBytes(source / "ADRESY.REK", file);
 
-    EXPECT_EQ(Convert(source, source), 3u);
+    EXPECT_EQ(Convert(source, source).records, 3u);
     EXPECT_EQ(ReadBytes(source / "ADRESY.REK"),
               Repeat(Converted(layout(), LetterRecord(layout(), 7)), 3));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), file);
     EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
-    EXPECT_TRUE(dialog.asked.empty());
 }
 
-TEST_P(RecordEngineTest, InPlaceWithAnOlderBackupAsksFirst) {
+// The user has said Yes to giving up the older backup: it goes as the new file takes its place,
+// and the file as it was before this run becomes the backup.
+TEST_P(RecordEngineTest, InPlaceAnOlderBackupGivesWayToTheCurrentFile) {
     const Bytes once = Converted(layout(), LetterRecord(layout(), 7));
-    for (DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
-        WriteBytes(source / "ADRESY.REK", once);
-        WriteBytes(source / "ADRESY.REKtemp08", {1, 2, 3});
-        ScriptedDialog scripted({answer});
+    WriteBytes(source / "ADRESY.REK", once);
+    WriteBytes(source / "ADRESY.REKtemp08", {1, 2, 3});
 
-        const auto records =
-            ConvertRecordFile("ADRESY.REK", source, source, layout(), scripted, convert);
-
-        ASSERT_EQ(scripted.asked.size(), 1u);
-        EXPECT_EQ(scripted.asked[0].caption, "Zapytanie strategiczne");
-        EXPECT_EQ(scripted.asked[0].icon, DialogIcon::Question);
-        EXPECT_EQ(scripted.asked[0].buttons, DialogButtons::YesNo);
-        EXPECT_EQ(scripted.asked[0].text,
-                  "Wykryto isttnienie kopii zapasowej pliku\r" +
-                      (platform::UpperCasedPath(source / "ADRESY.REK") += "temp08").string() +
-                      "\rOznacza to, że konwersja była już dokonana na tym pliku."
-                      "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
-                      "\ri dokonać powtórnej konwersji?");
-        if (answer == DialogAnswer::No) {
-            EXPECT_FALSE(records);
-            EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), once);
-            EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), (Bytes{1, 2, 3}));
-        } else {
-            // The once-converted file becomes the backup and is converted once more; with
-            // Mazovia to CP-852 the A5 of ą is Ń in Mazovia and becomes E3.
-            EXPECT_EQ(records, 1u);
-            EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), once);
-            Bytes twice = once;
-            ForEachTextField(layout(), [&](std::size_t offset, std::uint8_t) {
-                std::fill_n(twice.begin() + offset + 1, twice[offset], 0xE3);
-            });
-            EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), twice);
-        }
-    }
+    EXPECT_EQ(Convert(source, source).records, 1u);
+    EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), once);
+    // With Mazovia to CP-852 the A5 of ą is Ń in Mazovia and becomes E3.
+    Bytes twice = once;
+    ForEachTextField(layout(), [&](std::size_t offset, std::uint8_t) {
+        std::fill_n(twice.begin() + offset + 1, twice[offset], 0xE3);
+    });
+    EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), twice);
+    EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
 }
 
 TEST_P(RecordEngineTest, SameFolderUnderAnotherWrittenFormIsInPlace) {
@@ -177,31 +178,50 @@ TEST_P(RecordEngineTest, SameFolderUnderAnotherWrittenFormIsInPlace) {
     fs::create_directory(temp / "inny");
 
     // dir/../dir names the source folder without being its text.
-    EXPECT_EQ(Convert(source, temp / "inny" / ".." / "zrodlo"), 1u);
+    EXPECT_EQ(Convert(source, temp / "inny" / ".." / "zrodlo").records, 1u);
     EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), Converted(layout(), file));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), file);
 }
 
-TEST_P(RecordEngineTest, AReadOnlySourceConverts) {
+TEST_P(RecordEngineTest, AReadOnlySourceConvertsAndItsResultStaysReadOnly) {
     WriteBytes(source / "ADRESY.REK", LetterRecord(layout(), 2));
     fs::permissions(source / "ADRESY.REK", fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_EQ(Convert(source, dest), 1u);
+    EXPECT_EQ(Convert(source, dest).records, 1u);
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), Converted(layout(), LetterRecord(layout(), 2)));
+    EXPECT_EQ(fs::status(dest / "ADRESY.REK").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+}
+
+// A name as long as the file system allows leaves no room for konwpl's own names beside it:
+// they are shortened, and the file converts.
+TEST_P(RecordEngineTest, ANameAsLongAsAllowedStillConverts) {
+    const fs::path name(std::string(240, 'A') + ".REK");
+    WriteBytes(source / name, LetterRecord(layout(), 2));
+    EXPECT_EQ(Convert(source, dest, name).records, 1u);
+    EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{name.string()});
+}
+
+// Stopped between two blocks: the destination, or in place the file and its backup, stand as
+// they were, and nothing of konwpl's own is left.
+TEST_P(RecordEngineTest, AStopLeavesEverythingAsItWas) {
+    const Bytes file = Repeat(LetterRecord(layout(), 2), 3000);  // several blocks
+    WriteBytes(source / "ADRESY.REK", file);
+    WriteBytes(source / "ADRESY.REKtemp08", {5});
+    WriteBytes(dest / "ADRESY.REK", {6});
+    for (const fs::path& to : {dest, source}) {
+        Watch stop([] { return false; });
+        const LockedPlan files("ADRESY.REK", source, to);
+        EXPECT_THROW(ConvertRecordFile(files.plan, files.lock, layout(), convert, stop),
+                     BatchStopped);
+    }
+    EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file);
+    EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), Bytes{5});
+    EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), Bytes{6});
+    EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
+    EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"ADRESY.REK"});
 }
 
 // Failures: each leaves the destination as it was and nothing half-written behind.
-
-TEST_P(RecordEngineTest, AMissingSourceNamesTheFileAndTheReason) {
-    try {
-        Convert(source, dest);
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file " + platform::UpperCasedPath(source / "ADRESY.REK").string() +
-                      ": No such file or directory");
-    }
-    EXPECT_TRUE(FolderEntries(dest).empty());
-}
 
 TEST_P(RecordEngineTest, AnUnwritableDestinationLeavesNoFileBehind) {
     WriteBytes(source / "ADRESY.REK", Repeat(LetterRecord(layout(), 2), 3000));
@@ -220,42 +240,60 @@ TEST_P(RecordEngineTest, AnUnwritableDestinationLeavesNoFileBehind) {
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), before);
 }
 
-TEST_P(RecordEngineTest, AFailureInPlaceLeavesTheOriginalUnderItsOwnName) {
+// Every step of the in-place commit that can fail, with and without an older backup, on a file
+// system with hard links and on one without (where the link fails and a copy of the file becomes
+// the backup): the file and the older backup stand as they were, and nothing else is left.
+TEST_P(RecordEngineTest, AFailureInPlaceLeavesTheFileAndTheOlderBackupAsTheyWere) {
     const Bytes file = Repeat(LetterRecord(layout(), 2), 3);
+    const Bytes older{4, 4};
     struct Case {
         const char* name;
         FileStep step;
-        int nth;
+        int nth;           // counted with an older backup and hard links
+        bool needsBackup;  // the step happens only where an older backup stands
+        bool needsCopy;    // the step happens only where a copy is made
     };
-    // A failed write, a failed move to the backup name, and a failed last rename after the
-    // move: in each the file stands under its own name, unconverted, and no backup is made.
-    for (const Case& failure :
-         {Case{"write", FileStep::Write, 1}, Case{"backup move", FileStep::Rename, 1},
-          Case{"last rename", FileStep::Rename, 2}}) {
-        WriteBytes(source / "ADRESY.REK", file);
-        InjectFileFault(failure.step, failure.nth);
-        EXPECT_THROW(Convert(source, source), FileError) << failure.name;
-        EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file) << failure.name;
-        EXPECT_EQ(FolderEntries(source), std::vector<std::string>{"ADRESY.REK"}) << failure.name;
-        ClearFileFaults();
+    const Case cases[] = {
+        {"a write", FileStep::Write, 1, false, false},
+        {"the flush", FileStep::Flush, 1, false, false},
+        {"the copy of the file", FileStep::Create, 2, false, true},
+        {"a write of the copy", FileStep::Write, 2, false, true},
+        {"the older backup set aside", FileStep::Rename, 1, true, false},
+        {"the second name becoming the backup", FileStep::Rename, 2, false, false},
+        {"the new file taking the name", FileStep::Rename, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool links : {true, false}) {
+            for (const bool hadBackup : {false, true}) {
+                if ((c.needsBackup && !hadBackup) || (c.needsCopy && links)) {
+                    continue;
+                }
+                const std::string trace = std::string(c.name) + (links ? "" : ", no links") +
+                                          (hadBackup ? ", older backup" : "");
+                fs::remove_all(source);
+                fs::create_directory(source);
+                WriteBytes(source / "ADRESY.REK", file);
+                std::vector<std::string> expected{"ADRESY.REK"};
+                if (hadBackup) {
+                    WriteBytes(source / "ADRESY.REKtemp08", older);
+                    expected.push_back("ADRESY.REKtemp08");
+                }
+                if (!links) {
+                    InjectFileFault(FileStep::Link);  // as where the file system has none
+                }
+                // Without an older backup there is one rename fewer before the others.
+                const bool shift = c.step == FileStep::Rename && !hadBackup;
+                InjectFileFault(c.step, shift ? c.nth - 1 : c.nth);
+                EXPECT_THROW(Convert(source, source), FileError) << trace;
+                ClearFileFaults();
+                EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file) << trace;
+                if (hadBackup) {
+                    EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), older) << trace;
+                }
+                EXPECT_EQ(FolderEntries(source), expected) << trace;
+            }
+        }
     }
-}
-
-TEST_P(RecordEngineTest, AnOldBackupThatCannotBeDeletedStopsTheConversion) {
-    const Bytes file = LetterRecord(layout(), 2);
-    WriteBytes(source / "ADRESY.REK", file);
-    WriteBytes(source / "ADRESY.REKtemp08", {9});
-    InjectFileFault(FileStep::Remove);
-
-    EXPECT_THROW(Convert(source, source), FileError);
-    EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file);
-    EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), Bytes{9});
-}
-
-TEST_P(RecordEngineTest, ANameTooLongForTheFileSystemFails) {
-    const fs::path name(std::string(300, 'A'));
-    EXPECT_THROW(ConvertRecordFile(name, source, dest, layout(), dialog, convert), FileError);
-    EXPECT_TRUE(FolderEntries(dest).empty());
 }
 
 #ifndef _WIN32
@@ -266,18 +304,58 @@ TEST_P(RecordEngineTest, LetterCaseOnACaseSensitiveFileSystem) {
     WriteBytes(source / "adresy.rek", file);
 
     // A new destination bears the upper-cased name.
-    ASSERT_EQ(ConvertRecordFile("adresy.rek", source, dest, layout(), dialog, convert), 1u);
+    ASSERT_EQ(Convert(source, dest, "adresy.rek").records, 1u);
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"ADRESY.REK"});
 
     // An existing destination in another letter case is the one replaced.
     fs::rename(dest / "ADRESY.REK", dest / "Adresy.Rek");
-    ASSERT_EQ(ConvertRecordFile("adresy.rek", source, dest, layout(), dialog, convert), 1u);
+    ASSERT_EQ(Convert(source, dest, "adresy.rek").records, 1u);
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"Adresy.Rek"});
 
     // In place the file keeps its name and the backup bears the upper-cased one.
-    ASSERT_EQ(ConvertRecordFile("adresy.rek", source, source, layout(), dialog, convert), 1u);
+    ASSERT_EQ(Convert(source, source, "adresy.rek").records, 1u);
     EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"ADRESY.REKtemp08", "adresy.rek"}));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), file);
+}
+
+// The temporary file is readable by its owner alone while it is written, and the result gets
+// the source's permission bits, into another folder and in place alike; root also gives it the
+// source's owner.
+TEST_P(RecordEngineTest, PermissionsAndOwnerAreTheSources) {
+    const Bytes file = Repeat(LetterRecord(layout(), 2), 3000);
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0644}}) {
+        for (const bool inPlace : {false, true}) {
+            fs::remove_all(source);
+            fs::remove_all(dest);
+            fs::create_directory(source);
+            fs::create_directory(dest);
+            WriteBytes(source / "ADRESY.REK", file);
+            ASSERT_EQ(::chmod((source / "ADRESY.REK").c_str(), mode), 0);
+            const bool root = ::geteuid() == 0;
+            if (root) {
+                ASSERT_EQ(::chown((source / "ADRESY.REK").c_str(), 1234, 5678), 0);
+            }
+            const fs::path to = inPlace ? source : dest;
+            mode_t whileWriting = 0;
+            Watch look([&] {
+                struct stat info {};
+                ::stat((to / ".ADRESY.REK.konwpl-new").c_str(), &info);
+                whileWriting = info.st_mode & 0777;
+                return true;
+            });
+            const LockedPlan files("ADRESY.REK", source, to);
+            ConvertRecordFile(files.plan, files.lock, layout(), convert, look);
+
+            EXPECT_EQ(whileWriting & 0077, 0u) << std::oct << mode;
+            struct stat info {};
+            ASSERT_EQ(::stat((to / "ADRESY.REK").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, mode) << std::oct << mode << " in place " << inPlace;
+            if (root) {
+                EXPECT_EQ(info.st_uid, 1234u);
+                EXPECT_EQ(info.st_gid, 5678u);
+            }
+        }
+    }
 }
 #endif
 

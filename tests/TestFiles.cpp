@@ -71,6 +71,9 @@ DialogAnswer ScriptedDialog::Ask(const std::string& text, const std::string& cap
     if (buttons == DialogButtons::Ok) {
         return DialogAnswer::Ok;
     }
+    if (std::find(declined_.begin(), declined_.end(), topic) != declined_.end()) {
+        return DialogAnswer::No;
+    }
     if (answers_.empty()) {
         return fallback_;
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "charset/PlLetters.h"
+#include "convert/FilePlan.h"
+#include "convert/FileServices.h"
 #include "convert/JobInterfaces.h"
 
 namespace konwpl::testing {
@@ -48,12 +50,14 @@ struct Question {
 };
 
 // Answers from a script, in order; once the script is spent, OK boxes get OK and questions
-// get `fallback`. Every question is recorded.
+// get `fallback`, except those about `declined` topics, which get No. Every question is
+// recorded.
 class ScriptedDialog : public UserDialog {
 public:
     explicit ScriptedDialog(std::deque<DialogAnswer> answers = {},
-                            DialogAnswer fallback = DialogAnswer::Yes)
-        : answers_(std::move(answers)), fallback_(fallback) {}
+                            DialogAnswer fallback = DialogAnswer::Yes,
+                            std::vector<DialogTopic> declined = {})
+        : answers_(std::move(answers)), fallback_(fallback), declined_(std::move(declined)) {}
 
     DialogAnswer Ask(const std::string& text, const std::string& caption, DialogIcon icon,
                      DialogButtons buttons, DialogTopic topic) override;
@@ -63,6 +67,7 @@ public:
 private:
     std::deque<DialogAnswer> answers_;
     DialogAnswer fallback_;
+    std::vector<DialogTopic> declined_;
 };
 
 // Converts with one fixed pair of encodings and counts the calls.
@@ -74,6 +79,19 @@ public:
         FixedConversion::Convert(text);
     }
     int calls = 0;
+};
+
+// What the batch driver hands an operation once its questions are answered: the plan for `name`
+// from `sourceDir` into `destDir`, with the source's facts, and the destination's lock.
+struct LockedPlan {
+    LockedPlan(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
+               const std::filesystem::path& destDir)
+        : plan(PrepareFiles(name, sourceDir, destDir)), lock(plan.destination) {
+        plan.facts = FactsOf(plan.source);
+    }
+
+    FilePlan plan;
+    DestinationLock lock;
 };
 
 }  // namespace konwpl::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "TestFiles.h"
 #include "convert/FileError.h"
 #include "convert/FileServices.h"
@@ -13,7 +15,6 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::FolderEntries;
 using testing::ReadBytes;
-using testing::ScriptedDialog;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -29,14 +30,23 @@ protected:
                         PlCharset to = PlCharset::Win1250) {
         WriteBytes(source / "PLIK.TXT", file);
         testing::FixedConvertText convert(from, to);
-        ConvertWholeText("PLIK.TXT", source, dest, dialog, convert);
+        const testing::LockedPlan files("PLIK.TXT", source, dest);
+        ConvertWholeText(files.plan, files.lock, convert, progress);
         return ReadBytes(dest / "PLIK.TXT");
+    }
+
+    // The copy's plan: the names as they stand.
+    void Copy(const fs::path& name, const fs::path& to) {
+        FilePlan plan = PrepareCopy(name, source, to);
+        plan.facts = FactsOf(plan.source);
+        const DestinationLock lock(plan.destination);
+        CopyWithoutConversion(plan, lock, progress);
     }
 
     TempDir temp;
     fs::path source = temp / "zrodlo";
     fs::path dest = temp / "cel";
-    ScriptedDialog dialog;
+    BatchProgress progress;
 };
 
 TEST_F(WholeFileTest, RewritesEveryLineBreakAsCrLf) {
@@ -82,13 +92,14 @@ TEST_F(WholeFileTest, InPlaceRunsTheBackupProtocol) {
     WriteBytes(source / "PLIK.TXT", file);
     WriteBytes(source / "PLIK.TXTtemp08", {1});
     testing::FixedConvertText convert(PlCharset::Mazovia, PlCharset::CP852);
-    ScriptedDialog yes({DialogAnswer::Yes});
 
-    EXPECT_TRUE(ConvertWholeText("PLIK.TXT", source, source, yes, convert));
-    ASSERT_EQ(yes.asked.size(), 1u);
-    EXPECT_EQ(yes.asked[0].caption, "Zapytanie strategiczne");
+    {
+        const testing::LockedPlan files("PLIK.TXT", source, source);
+        EXPECT_EQ(ConvertWholeText(files.plan, files.lock, convert, progress), 3u);
+    }
     EXPECT_EQ(ReadBytes(source / "PLIK.TXT"), (Bytes{0xA5, 0x0D, 0x0A}));
     EXPECT_EQ(ReadBytes(source / "PLIK.TXTtemp08"), file);
+    EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"PLIK.TXT", "PLIK.TXTtemp08"}));
 }
 
 TEST_F(WholeFileTest, AFailedWriteLeavesTheDestinationAsItWas) {
@@ -99,26 +110,34 @@ TEST_F(WholeFileTest, AFailedWriteLeavesTheDestinationAsItWas) {
     EXPECT_EQ(ReadBytes(dest / "PLIK.TXT"), (Bytes{7, 7}));
 }
 
+// As the system's own copy does: the bytes, the permissions and the time of the last change.
 TEST_F(WholeFileTest, CopyWithoutConversionIsExactAndReplaces) {
     Bytes file(3 * 1024 * 1024 + 5);
     for (std::size_t i = 0; i < file.size(); ++i) {
         file[i] = static_cast<std::uint8_t>(i * 7);
     }
     WriteBytes(source / "dane.bin", file);
+    const auto yesterday = fs::last_write_time(source / "dane.bin") - std::chrono::hours(24);
+    fs::last_write_time(source / "dane.bin", yesterday);
     fs::permissions(source / "dane.bin", fs::perms::owner_read);
     WriteBytes(dest / "dane.bin", {1, 2, 3});
 
-    CopyWithoutConversion("dane.bin", source, dest);
+    Copy("dane.bin", dest);
     EXPECT_EQ(ReadBytes(dest / "dane.bin"), file);
+    EXPECT_EQ(fs::last_write_time(dest / "dane.bin"), yesterday);
+    EXPECT_EQ(fs::status(dest / "dane.bin").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+    EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"dane.bin"});
 }
 
 TEST_F(WholeFileTest, AFailedCopyIsReportedAndLeavesNothingBehind) {
-    EXPECT_THROW(CopyWithoutConversion("brak.bin", source, dest), FileError);  // source gone
     WriteBytes(source / "dane.bin", {1, 2, 3});
     WriteBytes(temp / "plik", {});
-    EXPECT_THROW(CopyWithoutConversion("dane.bin", source, temp / "plik"), FileError);
+    EXPECT_THROW(Copy("dane.bin", temp / "plik"), FileError);  // a "folder" that is a file
     InjectFileFault(FileStep::Flush);
-    EXPECT_THROW(CopyWithoutConversion("dane.bin", source, dest), FileError);
+    EXPECT_THROW(Copy("dane.bin", dest), FileError);
+    InjectFileFault(FileStep::Write);
+    EXPECT_THROW(Copy("dane.bin", dest), FileError);
     EXPECT_TRUE(FolderEntries(dest).empty());
 }
 

@@ -60,6 +60,18 @@ std::vector<std::u8string> Entries(const fs::path& folder) {
     return names;
 }
 
+// The same, upper-cased: in place the file keeps its name, in the letters the file system
+// keeps (Wine keeps the old ones where Windows may take the new), while the backup always
+// bears the upper-cased name.
+std::vector<std::u8string> UpperEntries(const fs::path& folder) {
+    std::vector<std::u8string> names = Entries(folder);
+    for (std::u8string& name : names) {
+        name = UpperCaseText(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string Utf8(std::u8string_view text) {
     return std::string(text.begin(), text.end());
 }
@@ -97,9 +109,17 @@ protected:
         fs::create_directory(dest);
     }
 
-    std::optional<std::uint64_t> Convert(const fs::path& name, const fs::path& from,
-                                         const fs::path& to) {
-        return ConvertRecordFile(name, from, to, Adresy(), dialog, convert);
+    // The operation alone, as the batch driver runs it once its questions are answered.
+    std::uint64_t Convert(const fs::path& name, const fs::path& from, const fs::path& to) {
+        const testing::LockedPlan files(name, from, to);
+        return ConvertRecordFile(files.plan, files.lock, Adresy(), convert, progress).records;
+    }
+
+    // The whole batch for one file, with `answers` to its questions.
+    FileReport Run(const fs::path& file, const fs::path& to, ScriptedDialog& answers) {
+        const BatchReport report =
+            RunBatch({tdAdresy, {file}, to, Edition::Standard}, answers, convert);
+        return report.files.at(0);
     }
 
     TempDir temp;
@@ -107,6 +127,7 @@ protected:
     fs::path dest = temp / "cel";
     ScriptedDialog dialog;
     testing::FixedConvertText convert{PlCharset::Mazovia, PlCharset::CP852};
+    BatchProgress progress;
 };
 
 TEST_F(WindowsTest, TheWholePathIsUpperCased) {
@@ -118,12 +139,10 @@ TEST_F(WindowsTest, TheWholePathIsUpperCased) {
     const std::u8string upperTemp = UpperCaseText(temp.path().u8string());
 
     // Folders and name, Polish letters included; the separators are the system's own.
-    const auto files = PrepareFiles("adresy.rek", from, to, dialog);
-    ASSERT_TRUE(files);
-    EXPECT_EQ(Utf8(files->readPath.u8string()),
-              Utf8(upperTemp + u8"\\DANE ĄĘŁ\\ŹRÓDŁO\\ADRESY.REK"));
-    EXPECT_EQ(Utf8(files->writePath.u8string()), Utf8(upperTemp + u8"\\CEL ŻÓŁW\\ADRESY.REK"));
-    EXPECT_FALSE(files->backupPath);
+    const FilePlan plan = PrepareFiles("adresy.rek", from, to);
+    EXPECT_EQ(Utf8(plan.source.u8string()), Utf8(upperTemp + u8"\\DANE ĄĘŁ\\ŹRÓDŁO\\ADRESY.REK"));
+    EXPECT_EQ(Utf8(plan.destination.u8string()), Utf8(upperTemp + u8"\\CEL ŻÓŁW\\ADRESY.REK"));
+    EXPECT_FALSE(plan.backup);
 
     // The file system finds the folders under their upper-cased names; they keep their own
     // letters on the disk, and the new file bears the upper-cased name.
@@ -155,7 +174,9 @@ TEST_F(WindowsTest, SourceAndDestinationThatDifferOnlyInLetterCaseAreInPlace) {
 
     EXPECT_EQ(Convert("adresy.rek", source, upperSource), 3u);
     EXPECT_TRUE(dialog.asked.empty());
-    EXPECT_EQ(Entries(source), (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKtemp08"}));
+    EXPECT_EQ(UpperEntries(source),
+              (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKTEMP08"}));
+    EXPECT_TRUE(fs::exists(source / "ADRESY.REKtemp08"));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), AddressFile(3, kA_CP852));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), file);
 
@@ -174,15 +195,18 @@ TEST_F(WindowsTest, TheBackupIsTheUpperCasedPathFollowedByTemp08) {
     fs::create_directory(lower);
     WriteBytes(lower / "adresy.rek", AddressFile(1));
     ASSERT_EQ(Convert("adresy.rek", lower, lower), 1u);
-    EXPECT_EQ(Entries(lower), (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKtemp08"}));
+    EXPECT_EQ(UpperEntries(lower),
+              (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKTEMP08"}));
+    EXPECT_NE(std::find(Entries(lower).begin(), Entries(lower).end(), u8"ADRESY.REKtemp08"),
+              Entries(lower).end());
 
     // The second run asks, and names the backup by its full upper-cased path.
-    ScriptedDialog no({DialogAnswer::No});
-    EXPECT_FALSE(ConvertRecordFile("adresy.rek", lower, lower, Adresy(), no, convert));
-    ASSERT_EQ(no.asked.size(), 1u);
+    ScriptedDialog no({DialogAnswer::Yes, DialogAnswer::No});
+    EXPECT_EQ(Run(lower / "adresy.rek", lower, no).outcome, FileOutcome::Skipped);
+    ASSERT_EQ(no.asked.size(), 2u);
     const std::string backup =
         Utf8(UpperCaseText(temp.path().u8string()) + u8"\\KOPIA\\ADRESY.REKtemp08");
-    EXPECT_NE(no.asked[0].text.find("\r" + backup + "\r"), std::string::npos) << no.asked[0].text;
+    EXPECT_NE(no.asked[1].text.find("\r" + backup + "\r"), std::string::npos) << no.asked[1].text;
     EXPECT_EQ(ReadBytes(lower / "ADRESY.REKtemp08"), AddressFile(1));
 }
 
@@ -252,7 +276,29 @@ TEST_F(WindowsTest, AReadOnlySourceConvertsIntoAnotherFolder) {
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), AddressFile(2, kA_CP852));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file);
     EXPECT_TRUE(Attributes(source / "ADRESY.REK") & FILE_ATTRIBUTE_READONLY);
-    EXPECT_FALSE(Attributes(dest / "ADRESY.REK") & FILE_ATTRIBUTE_READONLY);
+    // The result keeps the source's attribute, as it keeps its permission bits elsewhere.
+    EXPECT_TRUE(Attributes(dest / "ADRESY.REK") & FILE_ATTRIBUTE_READONLY);
+}
+
+// A read-only destination that the user has agreed to replace is replaced; where it cannot be
+// (another program holds it), the read-only temporary file goes like any other.
+TEST_F(WindowsTest, AReadOnlyDestinationIsReplacedOrLeftWithNothingBehind) {
+    WriteBytes(source / "ADRESY.REK", AddressFile(2));
+    ASSERT_TRUE(SetFileAttributesW((source / "ADRESY.REK").c_str(), FILE_ATTRIBUTE_READONLY));
+    WriteBytes(dest / "ADRESY.REK", {7, 7});
+    ASSERT_TRUE(SetFileAttributesW((dest / "ADRESY.REK").c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_EQ(Convert("ADRESY.REK", source, dest), 2u);
+    EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), AddressFile(2, kA_CP852));
+    EXPECT_TRUE(Attributes(dest / "ADRESY.REK") & FILE_ATTRIBUTE_READONLY);
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        HeldOpen hold(dest / "ADRESY.REK");
+        ASSERT_TRUE(hold.held());
+        EXPECT_THROW(Convert("ADRESY.REK", source, dest), FileError);
+    }
+    EXPECT_EQ(Entries(dest), std::vector<std::u8string>{u8"ADRESY.REK"});
+    EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), AddressFile(2, kA_CP852));
 }
 
 TEST_F(WindowsTest, AReadOnlyFileConvertsInPlaceAgain) {
@@ -260,10 +306,13 @@ TEST_F(WindowsTest, AReadOnlyFileConvertsInPlaceAgain) {
     ASSERT_TRUE(SetFileAttributesW((source / "ADRESY.REK").c_str(), FILE_ATTRIBUTE_READONLY));
 
     EXPECT_EQ(Convert("ADRESY.REK", source, source), 1u);
-    // The backup is read-only like its file; Yes to the question deletes it all the same.
-    EXPECT_EQ(Convert("ADRESY.REK", source, source), 1u);
-    ASSERT_EQ(dialog.asked.size(), 1u);
+    EXPECT_TRUE(Attributes(source / "ADRESY.REK") & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(Attributes(source / "ADRESY.REKtemp08") & FILE_ATTRIBUTE_READONLY);
+    // The backup is read-only like its file; Yes to the question replaces it all the same.
+    EXPECT_EQ(Run(source / "ADRESY.REK", source, dialog).outcome, FileOutcome::Converted);
+    ASSERT_EQ(dialog.asked.size(), 2u);
     EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), AddressFile(1, kA_CP852));
+    EXPECT_EQ(Entries(source), (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKtemp08"}));
 }
 
 TEST_F(WindowsTest, AnOldBackupHeldOpenStopsTheConversionAndLosesNothing) {
@@ -273,18 +322,12 @@ TEST_F(WindowsTest, AnOldBackupHeldOpenStopsTheConversionAndLosesNothing) {
     HeldOpen hold(source / "ADRESY.REKtemp08");
     ASSERT_TRUE(hold.held());
 
-    // Yes to replacing the old backup: it cannot be deleted, so the file cannot be moved to
-    // the backup name, and the engine stops before it starts.
-    ScriptedDialog yes({DialogAnswer::Yes});
-    try {
-        ConvertRecordFile("ADRESY.REK", source, source, Adresy(), yes, convert);
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find("ADRESY.REKtemp08"), std::string::npos)
-            << error.what();
-    }
-    ASSERT_EQ(yes.asked.size(), 1u);
-    EXPECT_EQ(yes.asked[0].caption, "Zapytanie strategiczne");
+    // Yes to replacing the old backup: it cannot be replaced while it is held, so the file
+    // keeps its name and the old backup stays.
+    ScriptedDialog yes;
+    EXPECT_THROW(Run(source / "ADRESY.REK", source, yes), FileError);
+    ASSERT_EQ(yes.asked.size(), 2u);
+    EXPECT_EQ(yes.asked[1].caption, "Zapytanie strategiczne");
     hold.Release();
     EXPECT_EQ(Entries(source), (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKtemp08"}));
     EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), file);

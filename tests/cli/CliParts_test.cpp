@@ -72,30 +72,52 @@ TEST(TypeTable, ListsEveryCodeWithItsName) {
     EXPECT_NE(table.find("  21  tdCalyPlik  (the whole file as text)\n"), std::string::npos);
 }
 
+// The policies the command line makes: its flags, and whether standard input is a terminal.
+constexpr AnswerPolicy kYes{.yes = true};
+constexpr AnswerPolicy kNo{.no = true};
+constexpr AnswerPolicy kScript{};
+constexpr AnswerPolicy kUser{.terminal = true};
+constexpr AnswerPolicy kUserWithYes{.yes = true, .terminal = true};
+constexpr AnswerPolicy kReplaceBackup{.yes = true, .replaceBackup = true};
+constexpr AnswerPolicy kForce{.yes = true, .force = true};
+
 struct DialogCase {
+    const char* name;
     AnswerPolicy policy;
+    DialogTopic topic;
     const char* typed;
     DialogAnswer answer;
     const char* printedAfterPrompt;
 };
 
-TEST(TerminalDialog, YesNoQuestionsByPolicyAndTypedAnswer) {
+TEST(TerminalDialog, YesNoQuestionsByPolicyTopicAndTypedAnswer) {
+    using enum DialogTopic;
     const DialogCase cases[] = {
-        {AnswerPolicy::AlwaysYes, "n\n", DialogAnswer::Yes, "tak (--yes)\n"},
-        {AnswerPolicy::AlwaysNo, "t\n", DialogAnswer::No, "nie (--no)\n"},
-        {AnswerPolicy::NoInputUser, "t\n", DialogAnswer::No,
-         "nie (standard input is not a terminal; --yes answers Yes)\n"},
-        {AnswerPolicy::AskUser, "t\n", DialogAnswer::Yes, ""},
-        {AnswerPolicy::AskUser, "y\n", DialogAnswer::Yes, ""},
-        {AnswerPolicy::AskUser, " TAK \n", DialogAnswer::Yes, ""},
-        {AnswerPolicy::AskUser, "yes\r\n", DialogAnswer::Yes, ""},
-        {AnswerPolicy::AskUser, "n\n", DialogAnswer::No, ""},
-        {AnswerPolicy::AskUser, "Nie\n", DialogAnswer::No, ""},
-        {AnswerPolicy::AskUser, "no", DialogAnswer::No, ""},
-        {AnswerPolicy::AskUser, "może\n\nt\n", DialogAnswer::Yes,
+        {"--yes, overwrite", kYes, Overwrite, "n\n", DialogAnswer::Yes, "tak (--yes)\n"},
+        {"--yes, size", kYes, RecordSize, "", DialogAnswer::Yes, "tak (--yes)\n"},
+        // Its Yes gives up the only unconverted copy: --yes does not give it.
+        {"--yes, backup", kYes, ReplaceBackup, "t\n", DialogAnswer::No,
+         "nie (--replace-backup answers Yes)\n"},
+        {"--yes on a terminal, backup", kUserWithYes, ReplaceBackup, "t\n", DialogAnswer::No,
+         "nie (--replace-backup answers Yes)\n"},
+        {"--replace-backup", kReplaceBackup, ReplaceBackup, "", DialogAnswer::Yes,
+         "tak (--replace-backup)\n"},
+        {"--yes, doubt", kYes, Doubt, "", DialogAnswer::No, "nie (--force answers Yes)\n"},
+        {"--force", kForce, Doubt, "", DialogAnswer::Yes, "tak (--force)\n"},
+        {"--no", kNo, Overwrite, "t\n", DialogAnswer::No, "nie (--no)\n"},
+        {"script", kScript, Overwrite, "t\n", DialogAnswer::No, "nie (--yes answers Yes)\n"},
+        {"user t", kUser, Overwrite, "t\n", DialogAnswer::Yes, ""},
+        {"user y", kUser, Overwrite, "y\n", DialogAnswer::Yes, ""},
+        {"user TAK", kUser, Overwrite, " TAK \n", DialogAnswer::Yes, ""},
+        {"user yes CR LF", kUser, Overwrite, "yes\r\n", DialogAnswer::Yes, ""},
+        {"user n", kUser, Overwrite, "n\n", DialogAnswer::No, ""},
+        {"user Nie", kUser, Overwrite, "Nie\n", DialogAnswer::No, ""},
+        {"user no, no line end", kUser, Overwrite, "no", DialogAnswer::No, ""},
+        {"user backup", kUser, ReplaceBackup, "t\n", DialogAnswer::Yes, ""},
+        {"user unclear, then t", kUser, Overwrite, "może\n\nt\n", DialogAnswer::Yes,
          "Answer t (tak) or n (nie): Answer t (tak) or n (nie): "},
-        {AnswerPolicy::AskUser, "", DialogAnswer::No, "nie (end of input)\n"},
-        {AnswerPolicy::AskUser, "x\n", DialogAnswer::No,
+        {"user, end of input", kUser, Overwrite, "", DialogAnswer::No, "nie (end of input)\n"},
+        {"user unclear, end of input", kUser, Overwrite, "x\n", DialogAnswer::No,
          "Answer t (tak) or n (nie): nie (end of input)\n"},
     };
     for (const DialogCase& c : cases) {
@@ -104,19 +126,18 @@ TEST(TerminalDialog, YesNoQuestionsByPolicyAndTypedAnswer) {
         TerminalDialog dialog(c.policy, in, out);
         EXPECT_EQ(
             dialog.Ask("Plik X już istnieje!\rCzy na pewno go nadpisać?!", "Pytanie zasadnicze",
-                       DialogIcon::Warning, DialogButtons::YesNo, DialogTopic::Overwrite),
+                       DialogIcon::Warning, DialogButtons::YesNo, c.topic),
             c.answer)
-            << '"' << c.typed << '"';
+            << c.name;
         EXPECT_EQ(out.str(), std::string("[Pytanie zasadnicze]\nPlik X już istnieje!\n"
                                          "Czy na pewno go nadpisać?!\nTak/Nie [t/n]: ") +
                                  c.printedAfterPrompt)
-            << '"' << c.typed << '"';
+            << c.name;
     }
 }
 
 TEST(TerminalDialog, AMessageIsPrintedAndReadsNothing) {
-    for (AnswerPolicy policy : {AnswerPolicy::AlwaysYes, AnswerPolicy::AlwaysNo,
-                                AnswerPolicy::AskUser, AnswerPolicy::NoInputUser}) {
+    for (AnswerPolicy policy : {kYes, kNo, kUser, kScript}) {
         std::istringstream in("t\n");
         std::ostringstream out;
         TerminalDialog dialog(policy, in, out);
@@ -133,7 +154,7 @@ TEST(TerminalDialog, AMessageIsPrintedAndReadsNothing) {
 TEST(TerminalDialog, EveryCarriageReturnBreaksALine) {
     std::istringstream in;
     std::ostringstream out;
-    TerminalDialog dialog(AnswerPolicy::AlwaysNo, in, out);
+    TerminalDialog dialog(kNo, in, out);
     dialog.Ask("a\rb\r\rc", "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
                DialogTopic::ReplaceBackup);
     EXPECT_EQ(out.str(), "[Zapytanie strategiczne]\na\nb\n\nc\nTak/Nie [t/n]: nie (--no)\n");

@@ -14,7 +14,10 @@
 #include "../TestFiles.h"
 
 #ifndef _WIN32
+#include <csignal>
+
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace konwpl::testing {
@@ -169,15 +172,24 @@ TEST_F(KonwplCli, ConvertsInPlaceKeepingTheBackup) {
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REK"), Repeated(ConvertedAddressRecord(), 2));
 }
 
-TEST_F(KonwplCli, InPlaceAgainAsksAboutTheBackup) {
+// Run again with --yes, the in-place conversion asks about the backup, which holds the only
+// unconverted copy, and skips the file: --yes does not give that copy up, --replace-backup does.
+TEST_F(KonwplCli, InPlaceAgainGivesUpTheBackupOnlyWithReplaceBackup) {
     WriteBytes(src() / "ADRESY.REK", AddressRecord());
-    ASSERT_EQ(Cli({"--yes", "-t", "adresy", "-d", src().string(), Src("ADRESY.REK")}).status,
-              kDone);
+    const std::vector<std::string> again = {"--yes", "-t",           "adresy",
+                                            "-d",    src().string(), Src("ADRESY.REK")};
+    ASSERT_EQ(Cli(again).status, kDone);
 
-    const Outcome run = Cli({"--yes", "-t", "adresy", "-d", src().string(), Src("ADRESY.REK")});
-
-    EXPECT_EQ(run.status, kDone);
+    const Outcome run = Cli(again);
+    EXPECT_EQ(run.status, kSkipped);
     EXPECT_TRUE(Contains(run.err, "[Zapytanie strategiczne]\nWykryto isttnienie kopii")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "nie (--replace-backup answers Yes)")) << run.err;
+    EXPECT_EQ(ReadBytes(src() / "ADRESY.REKtemp08"), AddressRecord());
+    EXPECT_EQ(ReadBytes(src() / "ADRESY.REK"), ConvertedAddressRecord());
+
+    std::vector<std::string> replacing = again;
+    replacing.insert(replacing.begin(), "--replace-backup");
+    EXPECT_EQ(Cli(replacing).status, kDone);
     // Converted twice: the CP-852 ą (A5) is a Mazovia Ń and becomes E3, the CP-852 ć (86) is a
     // Mazovia ą; A9 and 88 are no Mazovia letters.
     Bytes twice = ConvertedAddressRecord();
@@ -185,6 +197,7 @@ TEST_F(KonwplCli, InPlaceAgainAsksAboutTheBackup) {
     twice[6] = 0xA5;
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REKtemp08"), ConvertedAddressRecord());
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REK"), twice);
+    EXPECT_EQ(FolderEntries(src()), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
 }
 
 struct AnswerCase {
@@ -200,12 +213,7 @@ TEST_F(KonwplCli, TheOverwriteQuestionIsAnsweredByTheFlagsOrNo) {
     const AnswerCase cases[] = {
         {"--yes", {"--yes"}, "", kDone, "tak (--yes)", true},
         {"--no", {"--no"}, "t\n", kSkipped, "nie (--no)", false},
-        {"no flag, stdin a file",
-         {},
-         "t\n",
-         kSkipped,
-         "nie (standard input is not a terminal; --yes answers Yes)",
-         false},
+        {"no flag, stdin a file", {}, "t\n", kSkipped, "nie (--yes answers Yes)", false},
     };
     const Bytes old = BytesOf("an older file");
     for (const AnswerCase& c : cases) {
@@ -254,18 +262,26 @@ TEST_F(KonwplCli, TypesWithoutConverterAreRefused) {
     }
 }
 
+// A missing FILE ends the run with its reason (exit 3), with no question first, and the -v
+// lines of the files before it are already printed.
 TEST_F(KonwplCli, AFileSystemFailureEndsTheRunAfterTheFilesBefore) {
-    WriteBytes(src() / "A.TXT", BytesOf("a\n"));
-    WriteBytes(src() / "C.TXT", BytesOf("c\n"));
+    WriteBytes(src() / "A.REK", AddressRecord());
+    WriteBytes(src() / "B.REK", AddressRecord());
+    WriteBytes(src() / "D.REK", AddressRecord());
+    for (const char* type : {"21", "adresy"}) {
+        fs::remove_all(out());
+        fs::create_directory(out());
+        const Outcome run = Cli({"-v", "-t", type, "-d", out().string(), Src("A.REK"), Src("B.REK"),
+                                 Src("MISSING.REK"), Src("D.REK")});
 
-    const Outcome run =
-        Cli({"-t", "21", "-d", out().string(), Src("A.TXT"), Src("MISSING.TXT"), Src("C.TXT")});
-
-    EXPECT_EQ(run.status, kFailure);
-    EXPECT_TRUE(run.err.starts_with("konwpl-cli: ")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "MISSING.TXT")) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{"A.TXT"});
+        EXPECT_EQ(run.status, kFailure) << type;
+        EXPECT_TRUE(run.err.starts_with("konwpl-cli: ")) << run.err;
+        EXPECT_TRUE(Contains(run.err, "MISSING.REK")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+        EXPECT_TRUE(run.out.starts_with(Src("A.REK") + ": ")) << run.out;
+        EXPECT_EQ(FolderEntries(out()), (std::vector<std::string>{"A.REK", "B.REK"}));
+    }
 }
 
 TEST_F(KonwplCli, WholeTextWithTheChosenEncodings) {
@@ -295,17 +311,83 @@ TEST_F(KonwplCli, CopiesWithoutConversion) {
 }
 
 TEST_F(KonwplCli, VerboseNamesEveryFileInOrder) {
-    WriteBytes(src() / "B.REK", Repeated(AddressRecord(), 2));
+    Bytes b = Repeated(AddressRecord(), 2);
+    b.resize(b.size() + 100, 0x20);
+    WriteBytes(src() / "B.REK", b);
     WriteBytes(src() / "A.REK", AddressRecord());
     WriteBytes(out() / "A.REK", BytesOf("old"));
 
-    const Outcome run =
-        Cli({"--no", "-v", "-t", "adresy", "-d", out().string(), Src("B.REK"), Src("A.REK")});
+    const Outcome run = Cli({"--no", "--eksport", "-v", "-t", "adresy", "-d", out().string(),
+                             Src("B.REK"), Src("A.REK")});
 
+    // The export record is 685 bytes: one whole record of B.REK, and 529 bytes left out.
     EXPECT_EQ(run.status, kSkipped);
-    EXPECT_EQ(run.out, Src("B.REK") + ": tdAdresy, 2 records converted\n" + Src("A.REK") +
-                           ": tdAdresy, skipped\n");
+    EXPECT_EQ(run.out, Src("B.REK") +
+                           ": tdAdresy, 1 records converted, 529 bytes after the last whole "
+                           "record left out\n" +
+                           Src("A.REK") + ": tdAdresy, skipped\n");
 }
+
+// Only regular files are sources; a folder among the FILEs is refused by name, and the others
+// go on.
+TEST_F(KonwplCli, AFolderAmongTheFilesIsRefused) {
+    fs::create_directory(src() / "KATALOG");
+    WriteBytes(src() / "A.REK", AddressRecord());
+    const Outcome run = Cli({"-t", "adresy", "-d", out().string(), Src("KATALOG"), Src("A.REK")});
+    EXPECT_EQ(run.status, kSkipped);
+    EXPECT_TRUE(Contains(run.err, "KATALOG jest folderem")) << run.err;
+    EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{"A.REK"});
+}
+
+#ifndef _WIN32
+// What cannot be written to standard output is a failure, not a success.
+TEST_F(KonwplCli, AFailedWriteToStandardOutputIsAFailure) {
+    WriteBytes(src() / "A.REK", AddressRecord());
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+        const std::string command = Quoted(CliPath()) + " -v -t adresy -d " +
+                                    Quoted(out().string()) + ' ' + Quoted(Src("A.REK")) + ' ' +
+                                    redirect + " 2>/dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == kFailure) << redirect;
+        fs::remove_all(out());
+        fs::create_directory(out());
+    }
+}
+
+// Ctrl+C or SIGTERM in the middle of a conversion: it stops between two blocks, in place the
+// file stands under its own name as it was, and none of konwpl's own files is left.
+TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
+    // A sparse gigabyte of address records takes seconds to convert.
+    const std::uintmax_t size = 557ull * 2'000'000;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        WriteBytes(src() / "A.REK", {});
+        fs::resize_file(src() / "A.REK", size);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string dest = src().string();
+            const std::string file = Src("A.REK");
+            ::freopen("/dev/null", "r", stdin);
+            ::freopen("/dev/null", "w", stderr);
+            ::execl(CliPath().c_str(), "konwpl-cli", "--yes", "-t", "adresy", "-d", dest.c_str(),
+                    file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Once the temporary file has grown, the conversion is under way.
+        const fs::path temporary = src() / ".A.REK.konwpl-new";
+        for (int i = 0; i < 500 && !(fs::exists(temporary) && fs::file_size(temporary) > 0); ++i) {
+            ::usleep(10'000);
+        }
+        ::kill(child, signal);
+        int raw = 0;
+        ASSERT_EQ(::waitpid(child, &raw, 0), child);
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 128 + signal);
+        EXPECT_EQ(FolderEntries(src()), std::vector<std::string>{"A.REK"});
+        EXPECT_EQ(fs::file_size(src() / "A.REK"), size);
+    }
+}
+#endif
 
 struct UsageCase {
     std::vector<std::string> args;  // FILE and DEST stand for a real file and folder

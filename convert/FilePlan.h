@@ -1,0 +1,45 @@
+// Where one file of a batch is read and written, decided once, before anything is asked, and
+// handed to the operation that writes it: the questions, the lock and the operation all speak
+// of the same files.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "convert/Platform.h"
+
+namespace konwpl {
+
+struct FilePlan {
+    // The file read. In place a symbolic link is followed to the file it points to, whose folder
+    // then holds the backup; the link itself stays a link.
+    std::filesystem::path source;
+    // The file written; in place, the source itself.
+    std::filesystem::path destination;
+    // In place: where the unconverted file is kept (its upper-cased path followed by "temp08").
+    std::optional<std::filesystem::path> backup;
+    // The source as the driver found it, once it held the destination's lock.
+    platform::FileFacts facts;
+
+    bool InPlace() const { return backup.has_value(); }
+};
+
+// The file that the engine writes for `name` in `destDir`: on Windows the upper-cased path; where
+// letter case tells files apart, a file of that name in any letter case, else a new one bearing
+// the upper-cased name.
+std::filesystem::path EngineDestination(const std::filesystem::path& name,
+                                        const std::filesystem::path& destDir);
+
+// The path handling and the in-place test of the conversions: the source and the destination
+// upper-cased as the engine names files, and in place when the two are one file, whether their
+// texts match (c:\dane\ and C:\DANE\) or not (dir/../dir, a link). Looks at the disk, changes
+// nothing.
+FilePlan PrepareFiles(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
+                      const std::filesystem::path& destDir);
+
+// The same for the copy without conversion: the names as they stand, never in place (the driver
+// refuses a copy onto the source itself).
+FilePlan PrepareCopy(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
+                     const std::filesystem::path& destDir);
+
+}  // namespace konwpl
