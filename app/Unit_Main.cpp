@@ -274,6 +274,7 @@ void BuildSide(Tfrm_Main& window, QFrame* panel, const FileSide& side, QWidget* 
     headerLayout->addWidget(label);
     headerLayout->addWidget(box);
     headerLayout->addLayout(refreshRow);
+    headerLayout->addStretch();  // both headers take one height; their rows stand at the top
 
     QTableView* list = NewFileList(panel, side.listName);
     ShowFolder(list, start.listFolder);
