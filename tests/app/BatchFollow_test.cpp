@@ -71,6 +71,8 @@ private slots:
     void reportText();
     void statusLineAfterRealBatch();
     void statusLineAfterFailure();
+    void statusLineNamesDroppedBytes_data();
+    void statusLineNamesDroppedBytes();
 
     void shortBatchShowsNoProgress();
     void longBatchShowsProgress();
@@ -224,6 +226,37 @@ void BatchFollow_test::statusLineAfterFailure() {
                          "pliku nie ruszono.";
     QCOMPARE(statusUnderBox, done);
     QCOMPARE(window->lbl_Status->text(), done);
+}
+
+void BatchFollow_test::statusLineNamesDroppedBytes_data() {
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<int>("recordSize");
+    QTest::newRow("standard edition, Yes to the size question") << Edition::Standard << 557;
+    QTest::newRow("export edition, no question") << Edition::Export << 685;
+}
+
+// Two whole address records and 100 bytes more, through the real batch driver: the bytes after
+// the last whole record are left out, and the status line says so.
+void BatchFollow_test::statusLineNamesDroppedBytes() {
+    QFETCH(Edition, edition);
+    QFETCH(int, recordSize);
+    QTemporaryDir source;
+    QTemporaryDir destination;
+    WriteFile(source.filePath("DOSTAWCY.REK"), QByteArray(2 * recordSize + 100, '\0'));
+    auto window = NewWindow(edition);
+    Apply(window->edt_1, window->btn_SourceChange, source.path());
+    Apply(window->edt_2, window->btn_DestChange, destination.path());
+    QVERIFY(WaitForNames(window->lv_1, {"DOSTAWCY.REK"}));
+    SelectRows(window->lv_1, {"DOSTAWCY.REK"});
+    BoxAnswerer answerer({QMessageBox::Yes});
+
+    window->btn_Adresy->click();
+
+    QCOMPARE(answerer.seen().size(), edition == Edition::Standard ? 1 : 0);
+    QCOMPARE(window->lbl_Status->text(),
+             "Skonwertowano 1 plik do " + BoxText(destination.path()) +
+                 ": DOSTAWCY.REK (2 rekordy). DOSTAWCY.REK: pominięto 100 bajtów na końcu pliku.");
+    QCOMPARE(ReadFile(destination.filePath("DOSTAWCY.REK")).size(), 2 * recordSize);
 }
 
 void BatchFollow_test::shortBatchShowsNoProgress() {
