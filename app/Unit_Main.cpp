@@ -646,9 +646,10 @@ std::vector<std::filesystem::path> Tfrm_Main::SelectedSources() const {
 // Its first file-system failure ends it and reaches the general error handler, after the
 // status line has said what was done before it.
 void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
-    if (following_ != nullptr) {
+    if (batchRunning_) {
         return;  // reached through the events handled for the batch running
     }
+    batchRunning_ = true;
     const BatchRequest request{type, SelectedSources(), PathOf(lv_2Folder), edition_};
     BatchSummary summary{type, request.destDir, request.sources.size(), {}, BatchEnd::Whole, {}};
     QString failure;
@@ -670,7 +671,8 @@ void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
         }
         summary.selected = progress.Count().value_or(summary.selected);
         following_ = nullptr;
-    }
+    }  // the input that came meanwhile is dropped here, while no batch can start yet
+    batchRunning_ = false;
     ShowReport(ReportText(summary));
     if (summary.end == BatchEnd::Failed) {
         ShowException(this, failure);

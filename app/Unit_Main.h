@@ -58,7 +58,7 @@ public:
     // selected row; nothing when no row is selected.
     std::optional<std::filesystem::path> FileToPreview() const;
     // Whether a batch is running: its progress calls keep the window alive meanwhile.
-    bool BatchRunning() const { return following_ != nullptr; }
+    bool BatchRunning() const { return batchRunning_; }
 
     // konwpl::UserDialog: a modal box over every window of the program.
     konwpl::DialogAnswer Ask(const std::string& text, const std::string& caption,
@@ -161,6 +161,7 @@ private:
     BatchRunner runBatch_;
     QString lv_1Folder;
     QString lv_2Folder;
-    int SortColumn = 0;                            // the header last clicked, in either list
-    konwpl::WindowProgress* following_ = nullptr;  // the batch running, if one is
+    int SortColumn = 0;  // the header last clicked, in either list
+    bool batchRunning_ = false;
+    konwpl::WindowProgress* following_ = nullptr;  // how the batch running is followed
 };
