@@ -66,6 +66,9 @@ QMessageBox::StandardButton ShowModalBox(QWidget* parent, const QString& caption
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    // No is the safe answer: Yes replaces a file or gives up the unconverted copy. Enter and
+    // Space, pressed once too often, must never destroy anything.
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
 

@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,14 +17,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSortFilterProxyModel>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/BatchFollow.h"
+#include "app/BatchReportText.h"
+#include "app/FileList.h"
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
+#include "app/TextFit.h"
+#include "app/Unit_Podglad.h"
+#include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 #include "charset/PlLetters.h"
@@ -39,8 +44,6 @@ const QString kCaption = QStringLiteral("Konwersja polskich znaków KV720");
 const QString kExportSuffix = QStringLiteral(" WERSJA EKSPORT+UE");
 const QColor kMaroon(0x80, 0x00, 0x00);
 
-// The file lists' columns as the file system model gives them.
-enum ListColumn { kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3 };
 constexpr int kNameWidth = 130;
 constexpr int kSizeWidth = 70;
 
@@ -112,9 +115,11 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
+// Enter presses the button that has the focus, as Space does.
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -133,109 +138,6 @@ QLineEdit* NewFolderBox(QWidget* parent, const char* name, int width, const QStr
 
 QAction* BrowseAction(const QLineEdit* box) {
     return box->findChild<QAction*>(box->objectName() + QLatin1String("Browse"));
-}
-
-// The rows of a file list: the files of the folder its file system model is rooted in. The
-// model itself keeps the folders on the way there (were they filtered out of it, the list would
-// lose its place whenever the model re-read a parent folder); they are never rows of the list.
-// Rows are ordered by CompareByColumn, and stay in that order as files come and go.
-class FolderFiles : public QSortFilterProxyModel {
-public:
-    FolderFiles(QFileSystemModel* files, QObject* parent)
-        : QSortFilterProxyModel(parent), files_(files) {
-        setSourceModel(files);
-        setDynamicSortFilter(true);
-    }
-
-    QFileSystemModel* files() const { return files_; }
-
-    // Fills the list anew with the files of `path`, in the order of their names; returns the
-    // folder as the list's root.
-    QModelIndex ShowFolder(const QString& path) {
-        files_->setRootPath(path);
-        shown_ = files_->index(path);
-        invalidateFilter();
-        sort(kNameColumn, Qt::AscendingOrder);
-        return mapFromSource(files_->index(path));
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        return parent != shown_ || !files_->isDir(files_->index(row, kNameColumn, parent));
-    }
-
-    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
-        return CompareByColumn(a, b) < 0;
-    }
-
-private:
-    // Names and types as text without regard to case, sizes as numbers, dates as points in time.
-    int CompareByColumn(const QModelIndex& a, const QModelIndex& b) const {
-        switch (a.column()) {
-            case kSizeColumn:
-                return Compare(files_->size(a), files_->size(b));
-            case kTypeColumn:
-                return QString::compare(files_->type(a), files_->type(b), Qt::CaseInsensitive);
-            case kDateColumn:
-                return Compare(files_->lastModified(a), files_->lastModified(b));
-            default:
-                return QString::compare(files_->fileName(a), files_->fileName(b),
-                                        Qt::CaseInsensitive);
-        }
-    }
-    template <class T>
-    static int Compare(const T& a, const T& b) {
-        return a < b ? -1 : (b < a ? 1 : 0);
-    }
-
-    QFileSystemModel* files_;
-    QPersistentModelIndex shown_;
-};
-
-FolderFiles* ModelOf(const QTableView* list) {
-    return static_cast<FolderFiles*>(list->model());
-}
-
-// A report view of the files of one folder: hidden and system files included, no folders,
-// grid lines, whole rows selected, several at once with Ctrl and Shift. The selection stays
-// visible when the list loses the focus, so that the user sees what a button will take.
-QTableView* NewFileList(QWidget* parent, const char* name) {
-    auto* list = new QTableView(parent);
-    list->setObjectName(QLatin1String(name));
-    auto* files = new QFileSystemModel(list);
-    files->setObjectName(QLatin1String(name) + QLatin1String("Files"));
-    files->setFilter(QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System |
-                     QDir::NoDotAndDotDot);
-    files->setNameFilterDisables(false);
-    files->setReadOnly(true);
-    list->setModel(new FolderFiles(files, list));
-
-    list->setShowGrid(true);
-    list->setWordWrap(false);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSortingEnabled(false);
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
-    QHeaderView* header = list->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
-    header->setHighlightSections(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setStretchLastSection(true);
-
-    QPalette palette = list->palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    }
-    list->setPalette(palette);
-    return list;
-}
-
-void ShowFolder(QTableView* list, const QString& folder) {
-    list->selectionModel()->clear();
-    list->setRootIndex(ModelOf(list)->ShowFolder(QFileInfo(folder).absoluteFilePath()));
 }
 
 // The buttons under the encoding strip. Each edition has its own table, in the order of the
@@ -321,6 +223,75 @@ constexpr GridButton kExportButtons[] = {
 
 constexpr int kGridRows = 3;
 
+// The two sides of the window differ only in their names, their label, the width of the folder
+// box and what stands beside the refresh button: the hint on the source side, btn_1 on the
+// destination side. One row each; one function builds either.
+struct FileSide {
+    QFrame* Tfrm_Main::*header;
+    QLabel* Tfrm_Main::*label;
+    QLineEdit* Tfrm_Main::*box;
+    QPushButton* Tfrm_Main::*refresh;
+    QTableView* Tfrm_Main::*list;
+    const char* headerName;
+    const char* labelName;
+    const char* caption;  // UTF-8
+    const char* boxName;
+    int boxWidth;
+    const char* refreshName;
+    const char* listName;
+};
+
+// clang-format off
+constexpr FileSide kSourceSide{&M::pnl_11, &M::lbl_1, &M::edt_1, &M::btn_SourceChange, &M::lv_1,
+                               "pnl_11", "lbl_1", "Pliki ŹRÓDŁOWE:", "edt_1", 385,
+                               "btn_SourceChange", "lv_1"};
+constexpr FileSide kDestinationSide{&M::Panel2, &M::lbl_2, &M::edt_2, &M::btn_DestChange, &M::lv_2,
+                                    "Panel2", "lbl_2", "Katalog DOCELOWY:", "edt_2", 353,
+                                    "btn_DestChange", "lv_2"};
+// clang-format on
+constexpr int kHeaderHeight = 78;
+constexpr int kStripHeight = 43;  // pnl_12
+constexpr int kStatusLines = 3;
+
+// The header (label, folder box, refresh button and what stands beside it) over the list.
+void BuildSide(Tfrm_Main& window, QFrame* panel, const FileSide& side, QWidget* besideRefresh) {
+    const StartFolder start = SystemDriveRoot();
+    QFrame* header = NewPanel(panel, side.headerName, QFrame::Raised);
+    QLabel* label = NewLabel(header, side.labelName, QString::fromUtf8(side.caption));
+    label->setFont(ArialFont(19, true));
+    QLineEdit* box = NewFolderBox(header, side.boxName, side.boxWidth, start.boxText);
+    QPushButton* refresh =
+        NewButton(header, side.refreshName, QStringLiteral("Odśwież listę zgodnie z wyborem"));
+    besideRefresh->setParent(header);
+
+    auto* refreshRow = new QHBoxLayout;
+    refreshRow->addWidget(refresh);
+    refreshRow->addWidget(besideRefresh);
+    refreshRow->addStretch();
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(4, 1, 4, 2);
+    headerLayout->setSpacing(2);
+    headerLayout->addWidget(label);
+    headerLayout->addWidget(box);
+    headerLayout->addLayout(refreshRow);
+    headerLayout->addStretch();  // both headers take one height; their rows stand at the top
+
+    QTableView* list = NewFileList(panel, side.listName);
+    ShowFolder(list, start.listFolder);
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(list, 1);
+
+    window.*side.header = header;
+    window.*side.label = label;
+    window.*side.box = box;
+    window.*side.refresh = refresh;
+    window.*side.list = list;
+}
+
 std::span<const GridButton> ButtonsOf(Edition edition) {
     if (edition == Edition::Export) {
         return kExportButtons;
@@ -354,25 +325,35 @@ QMessageBox::Icon IconOf(DialogIcon icon) {
 Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
     : QWidget(parent),
       edition_(edition),
-      runBatch_([](const BatchRequest& request, UserDialog& dialog, ConvertText& convert) {
-          RunBatch(request, dialog, convert);
-      }) {
+      runBatch_(
+          [](const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
+             BatchProgress& progress) { return RunBatch(request, dialog, convert, progress); }) {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(kCaption);
     setFont(WindowFont());
     resize(edition == Edition::Export ? QSize(845, 673) : QSize(824, 627));
 
     createPanels();
-    createSourceSide();
-    createDestinationSide();
+    createSides();
     createEncodingStrip();
     createButtonGrid();
+    createStatusLine();
+    FitPanels();
     if (edition == Edition::Export) {
         FormCreate();
     }
 
     frm_about = new Tfrm_about(this);
     frm_Pomoc = new Tfrm_Pomoc(this);
+    frm_Postep = new Tfrm_Postep(this);
+    frm_Podglad = new Tfrm_Podglad(this);
+    connect(frm_Podglad, &Tfrm_Podglad::SourceChosen, this, [this](PlCharset charset) {
+        for (int index = 0; index < cbb_1->count(); ++index) {
+            if (CharsetForSelector(index, charset) == charset) {
+                cbb_1->setCurrentIndex(index);
+            }
+        }
+    });
 
     move(screen()->availableGeometry().center() - rect().center());
 }
@@ -404,7 +385,6 @@ void Tfrm_Main::createPanels() {
 
     pnl_8 = NewPanel(pnl_7, "pnl_8", QFrame::Plain);
     pnl_8->setFrameShape(QFrame::NoFrame);
-    pnl_8->setFixedHeight(edition_ == Edition::Export ? 121 : 115);
 
     auto* pnl_7Layout = new QVBoxLayout(pnl_7);
     pnl_7Layout->setContentsMargins(1, 1, 1, 1);
@@ -413,39 +393,14 @@ void Tfrm_Main::createPanels() {
     pnl_7Layout->addWidget(pnl_8);
 }
 
-void Tfrm_Main::createSourceSide() {
-    const StartFolder start = SystemDriveRoot();
-    pnl_11 = NewPanel(pnl_9, "pnl_11", QFrame::Raised);
-    pnl_11->setFixedHeight(78);
-    lbl_1 = NewLabel(pnl_11, "lbl_1", QStringLiteral("Pliki ŹRÓDŁOWE:"));
-    lbl_1->setFont(ArialFont(19, true));
-    edt_1 = NewFolderBox(pnl_11, "edt_1", 385, start.boxText);
-    btn_SourceChange =
-        NewButton(pnl_11, "btn_SourceChange", QStringLiteral("Odśwież listę zgodnie z wyborem"));
-    lbl_6 = NewLabel(pnl_11, "lbl_6",
+void Tfrm_Main::createSides() {
+    lbl_6 = NewLabel(nullptr, "lbl_6",
                      QStringLiteral("1) Kliknij w nagłówki aby sortować\n2) zaznacz klika z CTRL"));
     Colour(lbl_6, kMaroon);
-
-    auto* refreshRow = new QHBoxLayout;
-    refreshRow->addWidget(btn_SourceChange);
-    refreshRow->addWidget(lbl_6);
-    refreshRow->addStretch();
-    auto* header = new QVBoxLayout(pnl_11);
-    header->setContentsMargins(4, 1, 4, 2);
-    header->setSpacing(2);
-    header->addWidget(lbl_1);
-    header->addWidget(edt_1);
-    header->addLayout(refreshRow);
-
-    lv_1 = NewFileList(pnl_9, "lv_1");
-    ShowFolder(lv_1, start.listFolder);
-    lv_1Folder = start.listFolder;
-
-    auto* side = new QVBoxLayout(pnl_9);
-    side->setContentsMargins(3, 3, 3, 3);
-    side->setSpacing(0);
-    side->addWidget(pnl_11);
-    side->addWidget(lv_1, 1);
+    BuildSide(*this, pnl_9, kSourceSide, lbl_6);
+    btn_1 = NewButton(nullptr, "btn_1", QStringLiteral("Ustaw ten sam DIR co źródłowy"));
+    BuildSide(*this, pnl_10, kDestinationSide, btn_1);
+    lv_1Folder = lv_2Folder = SystemDriveRoot().listFolder;
 
     connect(btn_SourceChange, &QPushButton::clicked, this, &Tfrm_Main::btn_SourceChangeClick);
     connect(edt_1, &QLineEdit::returnPressed, this, &Tfrm_Main::btn_SourceChangeClick);
@@ -453,39 +408,15 @@ void Tfrm_Main::createSourceSide() {
             [this] { edt_1AfterDialog(ChooseFolder(edt_1->text())); });
     connect(lv_1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &Tfrm_Main::lv_1ColumnClick);
-}
-
-void Tfrm_Main::createDestinationSide() {
-    const StartFolder start = SystemDriveRoot();
-    Panel2 = NewPanel(pnl_10, "Panel2", QFrame::Raised);
-    Panel2->setFixedHeight(78);
-    lbl_2 = NewLabel(Panel2, "lbl_2", QStringLiteral("Katalog DOCELOWY:"));
-    lbl_2->setFont(ArialFont(19, true));
-    edt_2 = NewFolderBox(Panel2, "edt_2", 353, start.boxText);
-    btn_DestChange =
-        NewButton(Panel2, "btn_DestChange", QStringLiteral("Odśwież listę zgodnie z wyborem"));
-    btn_1 = NewButton(Panel2, "btn_1", QStringLiteral("Ustaw ten sam DIR co źródłowy"));
-
-    auto* refreshRow = new QHBoxLayout;
-    refreshRow->addWidget(btn_DestChange);
-    refreshRow->addWidget(btn_1);
-    refreshRow->addStretch();
-    auto* header = new QVBoxLayout(Panel2);
-    header->setContentsMargins(4, 1, 4, 2);
-    header->setSpacing(2);
-    header->addWidget(lbl_2);
-    header->addWidget(edt_2);
-    header->addLayout(refreshRow);
-
-    lv_2 = NewFileList(pnl_10, "lv_2");
-    ShowFolder(lv_2, start.listFolder);
-    lv_2Folder = start.listFolder;
-
-    auto* side = new QVBoxLayout(pnl_10);
-    side->setContentsMargins(3, 3, 3, 3);
-    side->setSpacing(0);
-    side->addWidget(Panel2);
-    side->addWidget(lv_2, 1);
+    // The preview of the file in lv_1: from its menu, and with F3 anywhere in the window.
+    act_Podglad = new QAction(QStringLiteral("Podgląd pliku…"), this);
+    act_Podglad->setObjectName(QStringLiteral("act_Podglad"));
+    act_Podglad->setShortcut(Qt::Key_F3);
+    act_Podglad->setShortcutContext(Qt::WindowShortcut);
+    connect(act_Podglad, &QAction::triggered, this, &Tfrm_Main::lv_1Preview);
+    lv_1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lv_1->addAction(act_Podglad);
+    addAction(act_Podglad);
 
     connect(btn_DestChange, &QPushButton::clicked, this, &Tfrm_Main::btn_DestChangeClick);
     connect(btn_1, &QPushButton::clicked, this, &Tfrm_Main::btn_1Click);
@@ -499,7 +430,6 @@ void Tfrm_Main::createDestinationSide() {
 // The instruction, then "ze standardu:" with the source encoding and "do" with the target one.
 void Tfrm_Main::createEncodingStrip() {
     pnl_12 = NewPanel(pnl_8, "pnl_12", QFrame::Raised);
-    pnl_12->setFixedHeight(43);
     pnl_12->setFont(ArialFont(16, true));
     Colour(pnl_12, kMaroon);
 
@@ -509,7 +439,7 @@ void Tfrm_Main::createEncodingStrip() {
                                     "obok ===>"));
     lbl_3->setFont(ArialFont(11, false));
     lbl_3->setWordWrap(true);
-    lbl_3->setFixedSize(345, 28);
+    FitToText(lbl_3, {345, 28});
     lbl_4 = NewLabel(pnl_12, "lbl_4", QStringLiteral("ze standardu:"));
     lbl_5 = NewLabel(pnl_12, "lbl_5", QStringLiteral("do"));
 
@@ -554,13 +484,13 @@ void Tfrm_Main::createButtonGrid() {
     for (const GridButton& entry : ButtonsOf(edition_)) {
         QPushButton* button = NewButton(pnl_8, entry.name, QString::fromUtf8(entry.caption));
         this->*entry.control = button;
-        button->setFixedSize(entry.width, kButtonHeight);
         // The copy without conversion and the help stand out in both editions.
         if (entry.control == &M::btn_Copy || entry.control == &M::btn_Pomoc) {
             QFont bold = button->font();
             bold.setBold(true);
             button->setFont(bold);
         }
+        FitToText(button, {entry.width, kButtonHeight});
         switch (entry.action.press) {
             case Press::Batch:
                 connect(button, &QPushButton::clicked, this,
@@ -578,6 +508,39 @@ void Tfrm_Main::createButtonGrid() {
     for (QHBoxLayout* row : rows) {
         row->addStretch();
     }
+}
+
+// The panels keep their designed heights unless what they hold needs more in this system's
+// fonts. Both side headers take the same height, so that the two lists start level.
+void Tfrm_Main::FitPanels() {
+    const auto needs = [](const QWidget* panel, int designed) {
+        return std::max(designed, panel->layout()->totalMinimumSize().height());
+    };
+    const int header = std::max(needs(pnl_11, kHeaderHeight), needs(Panel2, kHeaderHeight));
+    pnl_11->setFixedHeight(header);
+    Panel2->setFixedHeight(header);
+    pnl_12->setFixedHeight(needs(pnl_12, kStripHeight));
+    pnl_8->setFixedHeight(needs(pnl_8, edition_ == Edition::Export ? 121 : 115));
+}
+
+// A strip of a few lines under the window's panels; a longer report scrolls.
+void Tfrm_Main::createStatusLine() {
+    scb_Status = new QScrollArea(this);
+    scb_Status->setObjectName(QStringLiteral("scb_Status"));
+    scb_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    scb_Status->setWidgetResizable(true);
+    scb_Status->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scb_Status->setFocusPolicy(Qt::NoFocus);
+    lbl_Status = NewLabel(nullptr, "lbl_Status", QString());
+    lbl_Status->setWordWrap(true);
+    lbl_Status->setTextFormat(Qt::PlainText);
+    lbl_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbl_Status->setContentsMargins(3, 1, 3, 1);
+    scb_Status->setWidget(lbl_Status);
+    const int lines = kStatusLines * lbl_Status->fontMetrics().lineSpacing();
+    scb_Status->setFixedHeight(lines + 2 * scb_Status->frameWidth() + 2);
+    layout()->addWidget(scb_Status);
 }
 
 void Tfrm_Main::FormCreate() {
@@ -672,25 +635,83 @@ std::vector<std::filesystem::path> Tfrm_Main::SelectedSources() const {
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<std::filesystem::path> sources;
     sources.reserve(std::size_t(rows.size()));
-    const FolderFiles* files = ModelOf(lv_1);
     for (const QModelIndex& row : rows) {
-        sources.push_back(PathOf(files->files()->filePath(files->mapToSource(row))));
+        sources.push_back(PathOf(ModelOf(lv_1)->FilePath(row)));
     }
     return sources;
 }
 
-// The batch runs inside the click; its first file-system failure ends it and reaches the
-// general error handler, and the window goes on as it was.
+// The batch runs inside the click. While it runs, its progress calls keep the window alive and
+// show the progress window when it lasts; the window's own buttons take no input meanwhile.
+// Its first file-system failure ends it and reaches the general error handler, after the
+// status line has said what was done before it.
 void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
+    if (batchRunning_) {
+        return;  // reached through the events handled for the batch running
+    }
+    batchRunning_ = true;
     const BatchRequest request{type, SelectedSources(), PathOf(lv_2Folder), edition_};
-    try {
+    BatchSummary summary{type, request.destDir, request.sources.size(), {}, BatchEnd::Whole, {}};
+    QString failure;
+    {
         const WaitCursor wait;
-        runBatch_(request, *this, *this);
-    } catch (const FileError& error) {
-        ShowException(this, QString::fromUtf8(error.what()));
+        WindowProgress progress(this, frm_Postep);
+        following_ = &progress;
+        try {
+            const BatchReport report = runBatch_(request, *this, *this, progress);
+            summary.files = report.files;
+            summary.end = report.stopped ? BatchEnd::Stopped : BatchEnd::Whole;
+        } catch (const std::exception& error) {
+            summary.files = progress.Handled();
+            summary.end = BatchEnd::Failed;
+            failure = QString::fromUtf8(error.what());
+        }
+        if (summary.end != BatchEnd::Whole) {
+            summary.unfinished = progress.Unfinished();
+        }
+        summary.selected = progress.Count().value_or(summary.selected);
+        following_ = nullptr;
+    }  // the input that came meanwhile is dropped here, while no batch can start yet
+    batchRunning_ = false;
+    ShowReport(ReportText(summary));
+    if (summary.end == BatchEnd::Failed) {
+        ShowException(this, failure);
+    }
+}
+
+void Tfrm_Main::ShowReport(const QString& text) {
+    lbl_Status->setText(text);
+    scb_Status->ensureVisible(0, 0);
+}
+
+std::optional<std::filesystem::path> Tfrm_Main::FileToPreview() const {
+    const QModelIndex current = lv_1->currentIndex();
+    if (current.isValid() && current.parent() == lv_1->rootIndex() &&
+        lv_1->selectionModel()->isRowSelected(current.row(), current.parent())) {
+        return PathOf(ModelOf(lv_1)->FilePath(current.siblingAtColumn(kNameColumn)));
+    }
+    const std::vector<std::filesystem::path> selected = SelectedSources();
+    if (selected.empty()) {
+        return std::nullopt;
+    }
+    return selected.front();
+}
+
+// Shows the file in the encoding chosen as the source; a file that cannot be read reaches the
+// general error handler.
+void Tfrm_Main::lv_1Preview() {
+    const std::optional<std::filesystem::path> file = FileToPreview();
+    if (!file) {
+        ShowReport(QStringLiteral("Podgląd: najpierw zaznacz plik na liście źródłowej."));
+        return;
+    }
+    try {
+        frm_Podglad->Load(*file, edition_, Chosen().from);
     } catch (const std::exception& error) {
         ShowException(this, QString::fromUtf8(error.what()));
+        return;
     }
+    frm_Podglad->exec();
 }
 
 void Tfrm_Main::btn_OClick() {
@@ -706,7 +727,21 @@ DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption,
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    switch (ShowModalBox(this, QString::fromStdString(caption), shown, IconOf(icon), buttons)) {
+    // Time spent answering is not the batch's; the box stands over the progress window when
+    // that is up.
+    QWidget* over = this;
+    if (following_ != nullptr && frm_Postep->isVisible()) {
+        over = frm_Postep;
+    }
+    if (following_ != nullptr) {
+        following_->Pause();
+    }
+    const QMessageBox::StandardButton pressed =
+        ShowModalBox(over, QString::fromStdString(caption), shown, IconOf(icon), buttons);
+    if (following_ != nullptr) {
+        following_->Resume();
+    }
+    switch (pressed) {
         case QMessageBox::Yes:
             return DialogAnswer::Yes;
         case QMessageBox::No:

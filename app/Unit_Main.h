@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
@@ -21,9 +22,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QScrollArea;
 class QTableView;
 class Tfrm_Pomoc;
 class Tfrm_about;
+class Tfrm_Podglad;
+class Tfrm_Postep;
+class QAction;
+
+namespace konwpl {
+class WindowProgress;
+}
 
 class Tfrm_Main : public QWidget, public konwpl::UserDialog, public konwpl::ConvertText {
     Q_OBJECT
@@ -31,7 +40,8 @@ class Tfrm_Main : public QWidget, public konwpl::UserDialog, public konwpl::Conv
 public:
     // What a type button calls; konwpl::RunBatch unless a test puts a recorder in its place.
     using BatchRunner =
-        std::function<void(const konwpl::BatchRequest&, konwpl::UserDialog&, konwpl::ConvertText&)>;
+        std::function<konwpl::BatchReport(const konwpl::BatchRequest&, konwpl::UserDialog&,
+                                          konwpl::ConvertText&, konwpl::BatchProgress&)>;
 
     explicit Tfrm_Main(konwpl::Edition edition, QWidget* parent = nullptr);
 
@@ -44,6 +54,11 @@ public:
     const QString& DestinationFolder() const { return lv_2Folder; }
     // The selected rows of lv_1, from the first row shown to the last.
     std::vector<std::filesystem::path> SelectedSources() const;
+    // The file a preview shows: the current row of lv_1 when it is selected, else the first
+    // selected row; nothing when no row is selected.
+    std::optional<std::filesystem::path> FileToPreview() const;
+    // Whether a batch is running: its progress calls keep the window alive meanwhile.
+    bool BatchRunning() const { return batchRunning_; }
 
     // konwpl::UserDialog: a modal box over every window of the program.
     konwpl::DialogAnswer Ask(const std::string& text, const std::string& caption,
@@ -104,18 +119,26 @@ public:
     QPushButton* btn_O;
     QPushButton* btn_Pomoc;
 
+    // The status line under everything: what the last batch did.
+    QScrollArea* scb_Status;
+    QLabel* lbl_Status;
+
     Tfrm_about* frm_about;
     Tfrm_Pomoc* frm_Pomoc;
+    Tfrm_Postep* frm_Postep;    // the progress window of a long batch
+    Tfrm_Podglad* frm_Podglad;  // the preview of a source file
+    QAction* act_Podglad;       // "Podgląd pliku…": the source list's menu and F3
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createPanels();
-    void createSourceSide();
-    void createDestinationSide();
+    void createSides();
     void createEncodingStrip();
     void createButtonGrid();
+    void createStatusLine();
+    void FitPanels();
     void FormCreate();
 
     void ArrangeLists();
@@ -129,12 +152,16 @@ private:
     void lv_1ColumnClick(int column);
     void lv_2ColumnClick(int column);
     void TypeButtonClick(konwpl::TTypDokumentu type);
+    void ShowReport(const QString& text);
     void btn_OClick();
     void btn_PomocClick();
+    void lv_1Preview();
 
     konwpl::Edition edition_;
     BatchRunner runBatch_;
     QString lv_1Folder;
     QString lv_2Folder;
     int SortColumn = 0;  // the header last clicked, in either list
+    bool batchRunning_ = false;
+    konwpl::WindowProgress* following_ = nullptr;  // how the batch running is followed
 };

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "app/Fonts.h"
+#include "app/TextFit.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ const QString kContact = QStringLiteral(
     "www: [do uzupełnienia]\n"
     "e-mail: [do uzupełnienia]");
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -36,23 +36,19 @@ Tfrm_about::Tfrm_about(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(konwpl::WindowFont());
-    setFixedSize(289, 310);
 
-    Label1 = NewLabel(this, "Label1", QStringLiteral("Konwerter polskich znaków KV720 v. 1.00"),
-                      {3, 4, 282, 16});
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Konwerter polskich znaków KV720 v. 1.00"));
     Label1->setFont(konwpl::WindowFont(13, true));
-    Label2 = NewLabel(this, "Label2", QStringLiteral("Autor:"), {12, 23, 28, 13});
-    Label3 = NewLabel(this, "Label3", kContact, {68, 24, 166, 78});
+    Label2 = NewLabel(this, "Label2", QStringLiteral("Autor:"));
+    Label3 = NewLabel(this, "Label3", kContact);
     Label4 = NewLabel(this, "Label4",
                       QStringLiteral(" \nJeżeli masz jakieś uwagi, sugestie lub propozyjce - "
-                                     "kontaktuj się z nami."),
-                      {8, 104, 276, 65});
+                                     "kontaktuj się z nami."));
     Label5 = NewLabel(this, "Label5",
                       QStringLiteral("PROGRAMU UŻYWASZ NA WŁASNĄ ODPOWIEDZIALNOŚĆ!\n"
                                      "Autor NIE ODPOWIADA za ewentualne szkody wynikłe z jego "
                                      "stosowania.\n"
-                                     "Pamiętaj! Zawsze WYKONUJ KOPIE ZAPASOWE DANYCH!\n"),
-                      {24, 184, 242, 91});
+                                     "Pamiętaj! Zawsze WYKONUJ KOPIE ZAPASOWE DANYCH!\n"));
     for (QLabel* centred : {Label4, Label5}) {
         centred->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         centred->setWordWrap(true);
@@ -61,10 +57,16 @@ Tfrm_about::Tfrm_about(QWidget* parent) : QDialog(parent) {
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(112, 280, 75, 25);
     BitBtn1->setDefault(true);
     BitBtn1->setFocus();
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The designed places; a text that needs more room in this system's fonts gets it.
+    const konwpl::DesignedPlace places[] = {
+        {Label1, {3, 4, 282, 16}},   {Label2, {12, 23, 28, 13}},   {Label3, {68, 24, 166, 78}},
+        {Label4, {8, 104, 276, 65}}, {Label5, {24, 184, 242, 91}}, {BitBtn1, {112, 280, 75, 25}},
+    };
+    setFixedSize(konwpl::PlaceGrown({289, 310}, places));
 }
 
 // Escape closes the window as its OK button does, whichever control has the focus; every other

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "app/Fonts.h"
+#include "app/TextFit.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ Tfrm_Pomoc::Tfrm_Pomoc(QWidget* parent) : QDialog(parent) {
     btn_1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
                             pnl_1);
     btn_1->setObjectName(QStringLiteral("btn_1"));
-    btn_1->setGeometry(614, 8, 75, 25);
+    // The OK button keeps its right edge where it was drawn, however wide its caption needs.
+    const QSize ok = konwpl::ButtonSizeFor(btn_1, {75, 25});
+    btn_1->setGeometry(614 + 75 - ok.width(), 8, ok.width(), ok.height());
     btn_1->setDefault(true);
     connect(btn_1, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -29,181 +29,10 @@
 #include "charset/PlLetters.h"
 #include "convert/FileError.h"
 #include "records/REKORDY.h"
+#include "tests/app/WindowTests.h"
 
 using namespace konwpl;
-
-Q_DECLARE_METATYPE(konwpl::Edition)
-Q_DECLARE_METATYPE(konwpl::DialogIcon)
-Q_DECLARE_METATYPE(konwpl::DialogButtons)
-Q_DECLARE_METATYPE(konwpl::DialogAnswer)
-Q_DECLARE_METATYPE(konwpl::PlCharset)
-
-namespace {
-
-// A message box as the user saw it.
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-    bool leftByEscapeOrClose = false;  // set when the box was tried that way first
-    Qt::CursorShape cursor = Qt::ArrowCursor;
-};
-
-// Watches for the modal boxes that a step opens, records each and presses the scripted answer
-// (OK where the script has run out). With `tryEscape`, every box is first offered Escape and
-// its close box.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {}, bool tryEscape = false)
-        : answers_(std::move(answers)), tryEscape_(tryEscape) {
-        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Look);
-        timer_.start(10);
-    }
-    const QList<SeenBox>& seen() const { return seen_; }
-
-private:
-    void Look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-        if (const QCursor* cursor = QApplication::overrideCursor()) {
-            seen.cursor = cursor->shape();
-        }
-        if (tryEscape_) {
-            QTest::keyClick(box, Qt::Key_Escape);
-            if (box->isVisible()) {
-                box->close();
-            }
-            seen.leftByEscapeOrClose = !box->isVisible();
-        }
-        seen_.push_back(seen);
-        if (box->isVisible()) {
-            const QMessageBox::StandardButton answer =
-                answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
-            if (QAbstractButton* button = box->button(answer)) {
-                button->click();
-            } else {
-                box->done(QMessageBox::Ok);
-            }
-        }
-    }
-
-    QList<QMessageBox::StandardButton> answers_;
-    bool tryEscape_;
-    QList<SeenBox> seen_;
-    QTimer timer_;
-};
-
-// What a type button handed to the batch driver.
-struct Recorder {
-    std::vector<BatchRequest> requests;
-    Tfrm_Main::BatchRunner runner() {
-        return [this](const BatchRequest& request, UserDialog&, ConvertText&) {
-            requests.push_back(request);
-        };
-    }
-};
-
-QString BoxText(const QString& folder) {
-    return QDir::toNativeSeparators(folder);
-}
-
-// The file names in a list, from the first row shown to the last.
-QStringList ShownNames(const QTableView* list) {
-    QStringList names;
-    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
-        names << list->model()
-                     ->index(row, 0, list->rootIndex())
-                     .data(QFileSystemModel::FileNameRole)
-                     .toString();
-    }
-    return names;
-}
-
-bool WaitForNames(const QTableView* list, const QStringList& names) {
-    return QTest::qWaitFor([&] { return ShownNames(list) == names; }, 5000);
-}
-
-QFileSystemModel* FilesOf(const QTableView* list) {
-    return list->findChild<QFileSystemModel*>(list->objectName() + "Files");
-}
-
-void Apply(QLineEdit* box, QPushButton* refresh, const QString& folder) {
-    box->setText(BoxText(folder));
-    refresh->click();
-}
-
-void SelectRows(QTableView* list, const QStringList& names) {
-    const QStringList shown = ShownNames(list);
-    for (const QString& name : names) {
-        const QModelIndex row =
-            list->model()->index(int(shown.indexOf(name)), 0, list->rootIndex());
-        list->selectionModel()->select(row,
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Clicks the header of a list's column as the user does.
-void ClickHeader(QTableView* list, int column) {
-    QHeaderView* header = list->horizontalHeader();
-    const QPoint inside(header->sectionViewportPosition(column) + 5, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, inside);
-}
-
-// A text in one encoding: Polish letters by the letter table, everything else as it stands.
-QByteArray Encode(const QString& text, PlCharset charset) {
-    QByteArray bytes;
-    for (const QChar c : text) {
-        char byte = char(c.toLatin1());
-        for (const PolishLetter& letter : kPolishLetters) {
-            if (QString::fromUtf8(letter.letter) == c) {
-                byte = char(LetterByte(letter, charset));
-            }
-        }
-        bytes += byte;
-    }
-    return bytes;
-}
-
-// An address record (557 bytes, standard edition) with text in its first and last field and
-// every other field empty. The bytes outside the texts hold Mazovia letters too: they are not
-// text and must stay.
-QByteArray AddressRecord(const QString& first, const QString& last, PlCharset charset) {
-    QByteArray record(557, char(0x86));  // Mazovia "ą" everywhere
-    ForEachTextField(*LayoutFor(tdAdresy, Edition::Standard),
-                     [&](std::size_t offset, std::uint8_t) { record[qsizetype(offset)] = 0; });
-    const auto put = [&](int offset, const QString& text) {
-        record[offset] = char(text.size());
-        record.replace(offset + 1, int(text.size()), Encode(text, charset));
-    };
-    put(4, first);
-    put(527, last);
-    return record;
-}
-
-std::unique_ptr<Tfrm_Main> NewWindow(Edition edition = Edition::Standard) {
-    auto window = std::make_unique<Tfrm_Main>(edition);
-    window->show();
-    return window;
-}
-
-const QStringList kCharsetEntries{"CP-852", "MAZovia", "WIN1250"};
-
-}  // namespace
+using namespace windowtests;
 
 class Unit_Main_test : public QObject {
     Q_OBJECT
@@ -545,10 +374,12 @@ void Unit_Main_test::realConversion() {
 void Unit_Main_test::waitCursorWhileBatchRuns() {
     Tfrm_Main window(Edition::Standard);
     Qt::CursorShape during = Qt::ArrowCursor;
-    window.SetBatchRunner([&](const BatchRequest&, UserDialog& dialog, ConvertText&) {
+    window.SetBatchRunner([&](const BatchRequest&, UserDialog& dialog, ConvertText&,
+                              BatchProgress&) {
         during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
                                                 : Qt::ArrowCursor;
         dialog.Ask("Pytanie", "Błąd", DialogIcon::Warning, DialogButtons::Ok, DialogTopic::Message);
+        return BatchReport{};
     });
     BoxAnswerer answerer;
     window.btn_Adresy->click();
@@ -714,7 +545,10 @@ void Unit_Main_test::enterAppliesFolderBox() {
     QLineEdit* box = destination ? window->edt_2 : window->edt_1;
     box->setText(BoxText(folder.path()));
 
-    QTest::keyClick(window->btn_Adresy, Qt::Key_Return);  // Enter elsewhere applies nothing
+    Recorder recorder;
+    window->SetBatchRunner(recorder.runner());
+    QTest::keyClick(window->btn_Adresy, Qt::Key_Return);  // presses the button, applies nothing
+    QCOMPARE(recorder.requests.size(), std::size_t{1});
     QCOMPARE(window->SourceFolder(), QDir::toNativeSeparators(QDir::rootPath()));
     QCOMPARE(window->DestinationFolder(), QDir::toNativeSeparators(QDir::rootPath()));
     QTest::keyClick(box, Qt::Key_Return);
@@ -992,12 +826,13 @@ void Unit_Main_test::batchErrorsReachErrorHandler() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     Tfrm_Main window(Edition::Standard);
-    window.SetBatchRunner([&](const BatchRequest&, UserDialog&, ConvertText&) {
-        if (fileError) {
-            throw FileError(message.toStdString(), std::make_error_code(std::errc::io_error));
-        }
-        throw std::runtime_error(message.toStdString());
-    });
+    window.SetBatchRunner(
+        [&](const BatchRequest&, UserDialog&, ConvertText&, BatchProgress&) -> BatchReport {
+            if (fileError) {
+                throw FileError(message.toStdString(), std::make_error_code(std::errc::io_error));
+            }
+            throw std::runtime_error(message.toStdString());
+        });
     BoxAnswerer answerer;
 
     window.btn_Adresy->click();
