@@ -35,14 +35,9 @@ PlCharset CharsetOfEntry(int index) {
 }
 
 // The name of the encoding as the selectors list it.
-QString CharsetName(PlCharset charset) {
-    for (std::size_t index = 0; index < kCharsetNames.size(); ++index) {
-        if (CharsetOfEntry(int(index)) == charset) {
-            return QString::fromLatin1(kCharsetNames[index].data(),
-                                       qsizetype(kCharsetNames[index].size()));
-        }
-    }
-    return {};
+QString NameOf(PlCharset charset) {
+    const std::string_view name = konwpl::CharsetName(charset);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 QString Bytes(std::uint64_t count) {
@@ -122,7 +117,7 @@ Tfrm_Podglad::Tfrm_Podglad(QWidget* parent) : QDialog(parent) {
     connect(cbb_Standard, &QComboBox::currentIndexChanged, this, [this] { ShowValues(); });
     connect(btn_Ustaw, &QPushButton::clicked, this, [this] {
         if (const std::optional<PlCharset> verdict = Verdict()) {
-            cbb_Standard->setCurrentText(CharsetName(*verdict));
+            cbb_Standard->setCurrentText(NameOf(*verdict));
             emit SourceChosen(*verdict);
         }
     });
@@ -171,7 +166,7 @@ void Tfrm_Podglad::Load(const std::filesystem::path& path, Edition edition, PlCh
     cbb_Typ->addItem(QStringLiteral("cały plik jako tekst"), int(tdCalyPlik));
     const bool records = !ranking_.empty() && ranking_.front().fit >= kReadAsBestFit;
     cbb_Typ->setCurrentIndex(records ? 0 : cbb_Typ->count() - 1);
-    cbb_Standard->setCurrentText(CharsetName(shownIn));
+    cbb_Standard->setCurrentText(NameOf(shownIn));
     filling_ = false;
     ReadAs(TTypDokumentu(cbb_Typ->currentData().toInt()));
 }
@@ -237,9 +232,8 @@ void Tfrm_Podglad::ShowLetters() {
     std::uint64_t any = 0;
     for (int index = 0; index < int(kCharsetNames.size()); ++index) {
         const PlCharset charset = CharsetOfEntry(index);
-        evidence << QStringLiteral("%1 %2")
-                        .arg(CharsetName(charset))
-                        .arg(letters.Evidence(charset).letters);
+        evidence
+            << QStringLiteral("%1 %2").arg(NameOf(charset)).arg(letters.Evidence(charset).letters);
         any += letters.Evidence(charset).letters;
     }
     const std::optional<PlCharset> verdict = letters.Verdict();
@@ -247,16 +241,15 @@ void Tfrm_Podglad::ShowLetters() {
     if (any == 0) {
         text = QStringLiteral("w tekstach nie ma bajtów polskich liter.");
     } else if (verdict) {
-        text = QStringLiteral("zapisane w standardzie %1.").arg(CharsetName(*verdict));
+        text = QStringLiteral("zapisane w standardzie %1.").arg(NameOf(*verdict));
     } else {
         text = QStringLiteral("standardu nie da się rozpoznać.");
     }
     lbl_Litery->setText(QStringLiteral("%1\nBajty, które są polskimi literami: %2.")
                             .arg(text, evidence.join(QStringLiteral(", "))));
     btn_Ustaw->setEnabled(verdict.has_value());
-    btn_Ustaw->setText(verdict
-                           ? QStringLiteral("Ustaw „ze standardu:” %1").arg(CharsetName(*verdict))
-                           : QStringLiteral("Ustaw „ze standardu:”"));
+    btn_Ustaw->setText(verdict ? QStringLiteral("Ustaw „ze standardu:” %1").arg(NameOf(*verdict))
+                               : QStringLiteral("Ustaw „ze standardu:”"));
 }
 
 void Tfrm_Podglad::ShowValues() {
