@@ -23,6 +23,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No libgcc, libstdc++ or winpthread DLLs to ship beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A caller never relies on which registers a function leaves alone beyond what the calling
+# convention says: of a template instantiated in several objects the linker keeps one copy,
+# compiled elsewhere (with the static Qt, a crash in QTemporaryDir). The Qt is built so too.
+set(CMAKE_C_FLAGS_INIT -fno-ipa-ra)
+set(CMAKE_CXX_FLAGS_INIT -fno-ipa-ra)
 
 # The build folder is known here for the project itself; try_compile projects run nothing.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine")
+
