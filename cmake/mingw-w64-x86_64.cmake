@@ -32,3 +32,12 @@ set(CMAKE_CXX_FLAGS_INIT -fno-ipa-ra)
 # The build folder is known here for the project itself; try_compile projects run nothing.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine")
 
+# The static Qt for Windows that scripts/build-qt-windows builds, when the windowed programs are
+# wanted too: -DKONWPL_WINDOWS_QT=<the folder it prints>. Qt's CMake packages are found there,
+# and its tools (moc, rcc, uic) are the build machine's own Qt of the same version.
+if(KONWPL_WINDOWS_QT)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${KONWPL_WINDOWS_QT}")
+  set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt, whose tools the build runs")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake
+      CACHE PATH "The CMake packages of the build machine's Qt")
+endif()
