@@ -1,4 +1,4 @@
-# Fails when a Windows program imports a DLL that is not part of Windows itself, so that the
+# Fails when a Windows program imports a DLL that Windows itself does not have, so that the
 # .exe runs on its own, with nothing to ship beside it (no Qt, libstdc++, libgcc or winpthread
 # DLL):  cmake -DOBJDUMP=<objdump> -DPROGRAM=<the .exe> -P CheckImports.cmake
 cmake_minimum_required(VERSION 3.25)
