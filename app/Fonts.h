@@ -17,11 +17,17 @@ inline QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixe
     return font;
 }
 
-// "MS Sans Serif": every window's own face.
+// "MS Sans Serif": every window's own face. On Windows that name is a bitmap font, drawn in a
+// few fixed sizes only (at a display scale of 125 % or 150 % the letters come out too small or
+// jagged) and in one code page: its TrueType twin, on every Windows, takes its place there.
 inline QFont WindowFont(int pixels = 11, bool bold = false) {
-    return FontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
-                  QFont::SansSerif, pixels, bold);
+#ifdef Q_OS_WIN
+    QStringList families{QStringLiteral("Microsoft Sans Serif")};
+#else
+    QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")};
+#endif
+    families << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+    return FontOf(families, QFont::SansSerif, pixels, bold);
 }
 
 inline QFont ArialFont(int pixels, bool bold = false) {

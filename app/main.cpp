@@ -2,10 +2,10 @@
 // built. Nothing is read at start and nothing is saved at the end: every start begins with the
 // same folders and encodings.
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/QtTranslation.h"
 #include "app/Unit_Main.h"
 
 #ifdef KONWPL_EXPORT_EDITION
@@ -19,8 +19,7 @@ int main(int argc, char* argv[]) {
     // The boxes' standard buttons and the lists' column heads speak the system's language, as the
     // system's own dialogs do; the program's own texts are Polish whatever the system.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (konwpl::LoadQtTranslation(qtTexts, QLocale::system())) {
         QApplication::installTranslator(&qtTexts);
     }
 

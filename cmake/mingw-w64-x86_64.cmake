@@ -23,6 +23,21 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No libgcc, libstdc++ or winpthread DLLs to ship beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A caller never relies on which registers a function leaves alone beyond what the calling
+# convention says: of a template instantiated in several objects the linker keeps one copy,
+# compiled elsewhere (with the static Qt, a crash in QTemporaryDir). The Qt is built so too.
+set(CMAKE_C_FLAGS_INIT -fno-ipa-ra)
+set(CMAKE_CXX_FLAGS_INIT -fno-ipa-ra)
 
 # The build folder is known here for the project itself; try_compile projects run nothing.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine")
+
+# The static Qt for Windows that scripts/build-qt-windows builds, when the windowed programs are
+# wanted too: -DKONWPL_WINDOWS_QT=<the folder it prints>. Qt's CMake packages are found there,
+# and its tools (moc, rcc, uic) are the build machine's own Qt of the same version.
+if(KONWPL_WINDOWS_QT)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${KONWPL_WINDOWS_QT}")
+  set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt, whose tools the build runs")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake
+      CACHE PATH "The CMake packages of the build machine's Qt")
+endif()

@@ -78,3 +78,12 @@ void Tfrm_about::FormKeyDown(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+// Windows shows a tool window without making it the active one: Enter and Escape would go to
+// the main window, which this modal window blocks, until the user clicked it.
+void Tfrm_about::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible) {
+        activateWindow();
+    }
+}

@@ -21,6 +21,9 @@ public:
     QLabel* Label5;
     QPushButton* BitBtn1;
 
+    // Shown, the window takes the keyboard (see Unit_about.cpp).
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override { FormKeyDown(event); }
 

@@ -89,3 +89,12 @@ Tfrm_Pomoc::Tfrm_Pomoc(QWidget* parent) : QDialog(parent) {
     btn_1->setDefault(true);
     connect(btn_1, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+// Windows shows a tool window without making it the active one: Enter and Escape would go to
+// the main window, which this modal window blocks, until the user clicked it.
+void Tfrm_Pomoc::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible) {
+        activateWindow();
+    }
+}

@@ -17,4 +17,7 @@ public:
     QPlainTextEdit* mmo_1;
     QFrame* pnl_1;
     QPushButton* btn_1;
+
+    // Shown, the window takes the keyboard (see Unit_Help.cpp).
+    void setVisible(bool visible) override;
 };

@@ -1,0 +1,418 @@
+// The main window where Windows differs: the system drive's root as the start folder, drive
+// letters in the folder boxes and a drive root as the destination, the whole path upper-cased
+// in the questions, a conversion into another folder and in place with its backup, and the
+// boxes as a Polish Windows shows them. Built for Windows only (in CI: under Wine).
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+#include "app/MessageBoxes.h"
+#include "app/QtTranslation.h"
+#include "app/Unit_Main.h"
+#include "convert/PathNames.h"
+#include "records/REKORDY.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+using namespace konwpl;
+
+namespace {
+
+constexpr char kA_Mazovia = char(0x86);  // ą
+constexpr char kA_CP852 = char(0xA5);
+
+// A message box as the user saw it, its buttons from left to right.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    bool iconShown;
+    QStringList buttons;
+};
+
+// Records every modal box a step opens and presses the scripted answers in turn (OK where the
+// script has run out).
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {})
+        : answers_(std::move(answers)) {
+        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Look);
+        timer_.start(10);
+    }
+    const QList<SeenBox>& seen() const { return seen_; }
+
+private:
+    void Look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](const auto* a, const auto* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        QStringList texts;
+        for (const QAbstractButton* button : buttons) {
+            texts << button->text();
+        }
+        seen_.push_back(
+            {box->windowTitle(), box->text(), box->icon(), !box->iconPixmap().isNull(), texts});
+        const QMessageBox::StandardButton answer =
+            answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
+        if (QAbstractButton* button = box->button(answer)) {
+            button->click();
+        } else {
+            box->done(QMessageBox::Ok);
+        }
+    }
+
+    QList<QMessageBox::StandardButton> answers_;
+    QList<SeenBox> seen_;
+    QTimer timer_;
+};
+
+// The system drive as Windows names it ("C:").
+QString SystemDrive() {
+    return qEnvironmentVariable("SystemDrive", QStringLiteral("C:"));
+}
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// A path as the conversion engine writes it in its questions: upper-cased as a whole.
+QString EngineText(const QString& path) {
+    const QByteArray utf8 = Native(path).toUtf8();
+    const std::u8string upper = UpperCaseText(std::u8string_view(
+        reinterpret_cast<const char8_t*>(utf8.data()), std::size_t(utf8.size())));
+    return QString::fromUtf8(reinterpret_cast<const char*>(upper.data()), qsizetype(upper.size()));
+}
+
+QString OverwriteQuestion(const QString& path) {
+    return QStringLiteral("Plik %1 już istnieje!\nCzy na pewno go nadpisać?!")
+        .arg(EngineText(path));
+}
+
+QStringList ShownNames(const QTableView* list) {
+    QStringList names;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        names << list->model()
+                     ->index(row, 0, list->rootIndex())
+                     .data(QFileSystemModel::FileNameRole)
+                     .toString();
+    }
+    return names;
+}
+
+bool WaitForNames(const QTableView* list, const QStringList& names) {
+    return QTest::qWaitFor([&] { return ShownNames(list) == names; }, 5000);
+}
+
+bool WaitForName(const QTableView* list, const QString& name) {
+    return QTest::qWaitFor([&] { return ShownNames(list).contains(name); }, 5000);
+}
+
+QString ListFolder(const QTableView* list) {
+    return list->rootIndex().data(QFileSystemModel::FilePathRole).toString();
+}
+
+void Apply(QLineEdit* box, QPushButton* refresh, const QString& text) {
+    box->setText(text);
+    refresh->click();
+}
+
+bool SelectRow(QTableView* list, const QString& name) {
+    const int row = int(ShownNames(list).indexOf(name));
+    if (row < 0) {
+        return false;
+    }
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->select(list->model()->index(row, 0, list->rootIndex()),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return true;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Address records (557 bytes, standard edition) whose every text field holds one "ą".
+QByteArray AddressFile(int records, char letter) {
+    QByteArray record(557, ' ');
+    ForEachTextField(*LayoutFor(tdAdresy, Edition::Standard), [&](std::size_t offset, auto) {
+        record[qsizetype(offset)] = 1;
+        record[qsizetype(offset) + 1] = letter;
+    });
+    return record.repeated(records);
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+std::unique_ptr<Tfrm_Main> NewWindow() {
+    auto window = std::make_unique<Tfrm_Main>(Edition::Standard);
+    window->show();
+    return window;
+}
+
+// A file at the root of the system drive (under Wine the prefix's drive_c), gone again
+// afterwards with its backup.
+class RootFile {
+public:
+    RootFile()
+        : name_(QStringLiteral("KONWPL%1.REK").arg(QRandomGenerator::global()->bounded(1000000))),
+          path_(SystemDrive() + QStringLiteral("\\") + name_) {}
+    ~RootFile() {
+        for (const QString& path : {path_, path_ + QStringLiteral("temp08")}) {
+            SetFileAttributesW(reinterpret_cast<const wchar_t*>(path.utf16()),
+                               FILE_ATTRIBUTE_NORMAL);
+            QFile::remove(path);
+        }
+    }
+    RootFile(const RootFile&) = delete;
+    RootFile& operator=(const RootFile&) = delete;
+
+    bool Writable() const {
+        QFile probe(path_);
+        const bool made = probe.open(QIODevice::WriteOnly);
+        probe.remove();
+        return made;
+    }
+    const QString& name() const { return name_; }
+    const QString& path() const { return path_; }
+
+private:
+    QString name_;
+    QString path_;
+};
+
+}  // namespace
+
+class Unit_Main_Windows_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startFolderIsTheSystemDriveRoot();
+    void driveLetterInFolderBox_data();
+    void driveLetterInFolderBox();
+    void driveRootAsDestinationAndInPlace();
+    void wholePathUpperCasedInOverwriteQuestion();
+    void inPlaceKeepsTheBackup();
+    void badFolderOnAnotherDrive();
+};
+
+// "c:\" in both boxes, "C:\" as the folder both lists show.
+void Unit_Main_Windows_test::startFolderIsTheSystemDriveRoot() {
+    const QString drive = SystemDrive();
+    QCOMPARE(drive.size(), 2);
+    Tfrm_Main window(Edition::Standard);
+
+    QCOMPARE(window.edt_1->text(), drive.toLower() + QStringLiteral("\\"));
+    QCOMPARE(window.edt_2->text(), drive.toLower() + QStringLiteral("\\"));
+    QCOMPARE(window.SourceFolder(), drive.toUpper() + QStringLiteral("\\"));
+    QCOMPARE(window.DestinationFolder(), drive.toUpper() + QStringLiteral("\\"));
+    QCOMPARE(ListFolder(window.lv_1), drive.toUpper() + QStringLiteral("/"));
+    QCOMPARE(ListFolder(window.lv_2), drive.toUpper() + QStringLiteral("/"));
+}
+
+void Unit_Main_Windows_test::driveLetterInFolderBox_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folder");  // as the window keeps it
+    const QString lower = SystemDrive().toLower();
+    const QString upper = SystemDrive().toUpper();
+    QTest::newRow("bare drive, small letter") << lower << lower + "\\";
+    QTest::newRow("bare drive, capital") << upper << upper + "\\";
+    QTest::newRow("drive root") << upper + "\\" << upper + "\\";
+    QTest::newRow("drive root, forward slash") << lower + "/" << lower + "/";
+}
+
+// A bare drive letter means the root of that drive, not the current folder on it.
+void Unit_Main_Windows_test::driveLetterInFolderBox() {
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    QTemporaryDir elsewhere;
+    auto window = NewWindow();
+    Apply(window->edt_1, window->btn_SourceChange, Native(elsewhere.path()));
+    Apply(window->edt_2, window->btn_DestChange, Native(elsewhere.path()));
+
+    BoxAnswerer answerer;
+    Apply(window->edt_1, window->btn_SourceChange, typed);
+    Apply(window->edt_2, window->btn_DestChange, typed);
+
+    QCOMPARE(answerer.seen().size(), 0);
+    QCOMPARE(window->SourceFolder(), folder);
+    QCOMPARE(window->DestinationFolder(), folder);
+    QCOMPARE(ListFolder(window->lv_1), SystemDrive().toUpper() + "/");
+    QCOMPARE(ListFolder(window->lv_2), SystemDrive().toUpper() + "/");
+}
+
+// Into the root of the system drive through the window, then in place there with the backup
+// beside the file.
+void Unit_Main_Windows_test::driveRootAsDestinationAndInPlace() {
+    RootFile root;
+    if (!root.Writable()) {
+        QSKIP("no files may be created at the root of the system drive here");
+    }
+    QTemporaryDir source;
+    const QByteArray mazovia = AddressFile(2, kA_Mazovia);
+    const QByteArray cp852 = AddressFile(2, kA_CP852);
+    WriteFile(QDir(source.path()).filePath(root.name()), mazovia);
+    auto window = NewWindow();
+    Apply(window->edt_1, window->btn_SourceChange, Native(source.path()));
+    Apply(window->edt_2, window->btn_DestChange, SystemDrive().toLower());
+    QVERIFY(WaitForNames(window->lv_1, {root.name()}));
+    QVERIFY(SelectRow(window->lv_1, root.name()));
+
+    {
+        BoxAnswerer into;
+        window->btn_Adresy->click();
+        QCOMPARE(into.seen().size(), 0);
+    }
+    QCOMPARE(ReadFile(root.path()), cp852);
+    QVERIFY(WaitForName(window->lv_2, root.name()));
+
+    // In place at the root: the file's own question, then the backup C:\NAMEtemp08.
+    Apply(window->edt_1, window->btn_SourceChange, SystemDrive().toLower() + "\\");
+    QVERIFY(WaitForName(window->lv_1, root.name()));
+    QVERIFY(SelectRow(window->lv_1, root.name()));
+    BoxAnswerer inPlace({QMessageBox::Yes});
+    window->btn_Adresy->click();
+
+    QCOMPARE(inPlace.seen().size(), 1);
+    QCOMPARE(inPlace.seen()[0].text, OverwriteQuestion(root.path()));
+    QCOMPARE(ReadFile(root.path() + "temp08"), cp852);
+    QVERIFY(QFile::exists(root.path()));
+}
+
+// Folders with Polish letters: the question names the destination by its whole path in
+// capitals; the answer Yes replaces the file, which keeps one entry in its folder.
+void Unit_Main_Windows_test::wholePathUpperCasedInOverwriteQuestion() {
+    QTemporaryDir temp;
+    const QString from = temp.filePath(QStringLiteral("dane ąęł/źródło"));
+    const QString to = temp.filePath(QStringLiteral("cel żółw"));
+    QVERIFY(QDir().mkpath(from));
+    QVERIFY(QDir().mkpath(to));
+    WriteFile(from + "/adresy.rek", AddressFile(3, kA_Mazovia));
+    WriteFile(to + "/adresy.rek", "an older file");
+    auto window = NewWindow();
+    Apply(window->edt_1, window->btn_SourceChange, Native(from));
+    Apply(window->edt_2, window->btn_DestChange, Native(to));
+    QVERIFY(WaitForNames(window->lv_1, {"adresy.rek"}));
+    QVERIFY(SelectRow(window->lv_1, "adresy.rek"));
+
+    BoxAnswerer answerer({QMessageBox::Yes});
+    window->btn_Adresy->click();
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Pytanie zasadnicze"));
+    QCOMPARE(answerer.seen()[0].text, OverwriteQuestion(to + "/adresy.rek"));
+    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("\\CEL ŻÓŁW\\ADRESY.REK")));
+    QCOMPARE(answerer.seen()[0].icon, QMessageBox::Warning);
+    QVERIFY(answerer.seen()[0].iconShown);
+    QCOMPARE(answerer.seen()[0].buttons, (QStringList{"&Yes", "&No"}));
+    QCOMPARE(Entries(to).size(), 1);
+    QCOMPARE(Entries(to)[0].toUpper(), QStringLiteral("ADRESY.REK"));
+    QCOMPARE(ReadFile(to + "/ADRESY.REK"), AddressFile(3, kA_CP852));
+    QCOMPARE(ReadFile(from + "/adresy.rek"), AddressFile(3, kA_Mazovia));
+}
+
+// Source and destination one folder: the file is converted where it stands and the
+// unconverted one kept as NAMEtemp08; a second conversion asks about that backup by its whole
+// upper-cased path, and No leaves both files as they are. The boxes speak Polish, as on a
+// Polish Windows.
+void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
+    QTranslator polish;
+    QVERIFY(LoadQtTranslation(polish, QLocale(QLocale::Polish, QLocale::Poland)));
+    QCoreApplication::installTranslator(&polish);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("adresy.rek");
+    const QByteArray mazovia = AddressFile(2, kA_Mazovia);
+    const QByteArray cp852 = AddressFile(2, kA_CP852);
+    WriteFile(file, mazovia);
+    auto window = NewWindow();
+    Apply(window->edt_1, window->btn_SourceChange, Native(folder.path()));
+    window->btn_1->click();
+    QVERIFY(WaitForNames(window->lv_1, {"adresy.rek"}));
+    QVERIFY(SelectRow(window->lv_1, "adresy.rek"));
+
+    {
+        BoxAnswerer first({QMessageBox::Yes});
+        window->btn_Adresy->click();
+        QCOMPARE(first.seen().size(), 1);
+        QCOMPARE(first.seen()[0].text, OverwriteQuestion(file));
+        QCOMPARE(first.seen()[0].buttons, (QStringList{"&Tak", "&Nie"}));
+    }
+    QCOMPARE(Entries(folder.path()), (QStringList{"ADRESY.REK", "ADRESY.REKtemp08"}));
+    QCOMPARE(ReadFile(folder.filePath("ADRESY.REK")), cp852);
+    QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), mazovia);
+    QVERIFY(WaitForNames(window->lv_2, {"ADRESY.REK", "ADRESY.REKtemp08"}));
+
+    QVERIFY(WaitForNames(window->lv_1, {"ADRESY.REK", "ADRESY.REKtemp08"}));
+    QVERIFY(SelectRow(window->lv_1, "ADRESY.REK"));
+    BoxAnswerer second({QMessageBox::Yes, QMessageBox::No});
+    window->btn_Adresy->click();
+
+    QCOMPARE(second.seen().size(), 2);
+    QCOMPARE(second.seen()[1].caption, QStringLiteral("Zapytanie strategiczne"));
+    QVERIFY2(second.seen()[1].text.contains("\n" + EngineText(folder.filePath("ADRESY.REK")) +
+                                            "temp08\n"),
+             qPrintable(second.seen()[1].text));
+    QCOMPARE(second.seen()[1].icon, QMessageBox::Question);
+    QVERIFY(second.seen()[1].iconShown);
+    QCOMPARE(second.seen()[1].buttons, (QStringList{"&Tak", "&Nie"}));
+    QCOMPARE(ReadFile(folder.filePath("ADRESY.REK")), cp852);
+    QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), mazovia);
+    QCoreApplication::removeTranslator(&polish);
+}
+
+// A folder on a drive that is not there: the error box with its stop icon and OK.
+void Unit_Main_Windows_test::badFolderOnAnotherDrive() {
+    QString missing;
+    for (char letter = 'q'; letter <= 'y' && missing.isEmpty(); ++letter) {
+        const QString drive = QStringLiteral("%1:").arg(QLatin1Char(letter));
+        if (!QFileInfo::exists(drive + "/")) {
+            missing = drive + QStringLiteral("\\dane");
+        }
+    }
+    QVERIFY(!missing.isEmpty());
+    auto window = NewWindow();
+
+    BoxAnswerer answerer;
+    Apply(window->edt_1, window->btn_SourceChange, missing);
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Error setting path: \"%1\"").arg(missing));
+    QCOMPARE(answerer.seen()[0].caption, ProgramTitle());
+    QCOMPARE(answerer.seen()[0].icon, QMessageBox::Critical);
+    QVERIFY(answerer.seen()[0].iconShown);
+    QCOMPARE(answerer.seen()[0].buttons, QStringList{"OK"});
+    QCOMPARE(window->SourceFolder(), SystemDrive().toUpper() + "\\");
+}
+
+QTEST_MAIN(Unit_Main_Windows_test)
+#include "Unit_Main_Windows_test.moc"
