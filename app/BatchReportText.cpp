@@ -34,15 +34,19 @@ QString Amount(const FileReport& file, TTypDokumentu type) {
                    QStringLiteral("rekordów"));
 }
 
-// The folder a file went to: the one the engine wrote, or the batch's destination.
-std::filesystem::path WrittenTo(const FileReport& file, const std::filesystem::path& destDir) {
-    return file.destination.empty() ? destDir : file.destination.parent_path();
-}
-
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     return a.lexically_normal() == b.lexically_normal() ||
            (std::filesystem::equivalent(a, b, error) && !error);
+}
+
+// The folder a file went to: the batch's destination as the user named it, unless the engine
+// wrote elsewhere (through a link, in place).
+std::filesystem::path WrittenTo(const FileReport& file, const std::filesystem::path& destDir) {
+    if (file.destination.empty() || SameFolder(file.destination.parent_path(), destDir)) {
+        return destDir;
+    }
+    return file.destination.parent_path();
 }
 
 // "do /dane/nowe", or "w miejscu (w /dane)" when the files stayed in their own folder.

@@ -174,6 +174,16 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The name a file of the folder bears in whatever letters, for `name` in any.
+QString NameIn(const QString& folder, const QString& name) {
+    for (const QString& entry : Entries(folder)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return entry;
+        }
+    }
+    return {};
+}
+
 std::unique_ptr<Tfrm_Main> NewWindow() {
     auto window = std::make_unique<Tfrm_Main>(Edition::Standard);
     window->show();
@@ -367,13 +377,17 @@ void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
         QCOMPARE(first.seen()[0].text, OverwriteQuestion(file));
         QCOMPARE(first.seen()[0].buttons, (QStringList{"&Tak", "&Nie"}));
     }
-    QCOMPARE(Entries(folder.path()), (QStringList{"ADRESY.REK", "ADRESY.REKtemp08"}));
-    QCOMPARE(ReadFile(folder.filePath("ADRESY.REK")), cp852);
+    // The backup bears the upper-cased name; the file keeps its own in the letters that the
+    // file system keeps (Wine the old ones, Windows may take the upper-cased).
+    const QString name = NameIn(folder.path(), "ADRESY.REK");
+    QCOMPARE(Entries(folder.path()).size(), 2);
+    QVERIFY(Entries(folder.path()).contains("ADRESY.REKtemp08"));
+    QCOMPARE(ReadFile(folder.filePath(name)), cp852);
     QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), mazovia);
-    QVERIFY(WaitForNames(window->lv_2, {"ADRESY.REK", "ADRESY.REKtemp08"}));
+    QVERIFY(WaitForNames(window->lv_2, {name, "ADRESY.REKtemp08"}));
 
-    QVERIFY(WaitForNames(window->lv_1, {"ADRESY.REK", "ADRESY.REKtemp08"}));
-    QVERIFY(SelectRow(window->lv_1, "ADRESY.REK"));
+    QVERIFY(WaitForNames(window->lv_1, {name, "ADRESY.REKtemp08"}));
+    QVERIFY(SelectRow(window->lv_1, name));
     BoxAnswerer second({QMessageBox::Yes, QMessageBox::No});
     window->btn_Adresy->click();
 
@@ -385,7 +399,7 @@ void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
     QCOMPARE(second.seen()[1].icon, QMessageBox::Question);
     QVERIFY(second.seen()[1].iconShown);
     QCOMPARE(second.seen()[1].buttons, (QStringList{"&Tak", "&Nie"}));
-    QCOMPARE(ReadFile(folder.filePath("ADRESY.REK")), cp852);
+    QCOMPARE(ReadFile(folder.filePath(name)), cp852);
     QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), mazovia);
     QCoreApplication::removeTranslator(&polish);
 }

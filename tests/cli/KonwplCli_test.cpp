@@ -32,10 +32,6 @@ constexpr int kSkipped = 1;
 constexpr int kUsage = 2;
 constexpr int kFailure = 3;
 
-std::string Quoted(const std::string& text) {
-    return '"' + text + '"';
-}
-
 // The standard address record of the tests: field 1 (offset 4) holds "ąćęł" in Mazovia; a
 // Mazovia ą also stands before it, after its text within its capacity, and after the last field.
 Bytes AddressRecord() {
@@ -292,6 +288,10 @@ TEST_F(KonwplCli, AFolderAmongTheFilesIsRefused) {
 }
 
 #ifndef _WIN32
+std::string Quoted(const std::string& text) {
+    return '"' + text + '"';
+}
+
 // What cannot be written to standard output is a failure, not a success.
 TEST_F(KonwplCli, AFailedWriteToStandardOutputIsAFailure) {
     WriteBytes(src() / "A.REK", AddressRecord());
