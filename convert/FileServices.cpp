@@ -362,6 +362,8 @@ void OutputFile::Discard() noexcept {
 }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
+    const std::uint64_t offset = written_;
+    const std::size_t size = bytes.size();
     while (!bytes.empty()) {
         std::size_t put = 0;
         std::error_code error;
@@ -375,6 +377,9 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
         }
         bytes = bytes.subspan(put);
     }
+    written_ += size;
+    // The disk writes this block while the next one is converted, not all of them at the flush.
+    platform::StartWriteBack(file_, offset, size);
     StepTaken();
 }
 

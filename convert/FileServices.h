@@ -110,6 +110,7 @@ private:
     platform::FileFacts like_;
     bool keepTime_;
     platform::NativeFile file_ = platform::kNoFile;
+    std::uint64_t written_ = 0;  // bytes written so far
 };
 
 // A narrow seam for tests: makes the nth coming use of one step fail as an I/O error would, so
