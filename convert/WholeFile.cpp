@@ -1,5 +1,7 @@
 #include "convert/WholeFile.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace konwpl {
@@ -9,6 +11,60 @@ namespace {
 constexpr std::size_t kCopyBlockBytes = std::size_t{1} << 20;
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kLF = 0x0A;
+
+// Between two line breaks the text passes as it is, so it is looked at eight bytes at a time:
+// one 64-bit word, whose first byte in memory is its lowest on x86-64, Windows' and Linux' alike.
+static_assert(std::endian::native == std::endian::little);
+using Word = std::uint64_t;
+
+constexpr Word EveryByte(std::uint8_t byte) {
+    return Word{0x0101010101010101} * byte;
+}
+
+// The high bit of every byte of `word` that is 00 is set; no bit below the first such byte is.
+constexpr Word ZeroBytes(Word word) {
+    return (word - EveryByte(0x01)) & ~word & EveryByte(0x80);
+}
+
+// How many of the eight bytes of `word` come before its first CR or LF: 8 when it has none.
+constexpr std::size_t BytesBeforeBreak(Word word) {
+    const Word breaks = ZeroBytes(word ^ EveryByte(kCR)) | ZeroBytes(word ^ EveryByte(kLF));
+    return static_cast<std::size_t>(std::countr_zero(breaks)) / 8;
+}
+
+// Writes `in` to `out` with every line break as CR LF, and returns how many bytes it wrote:
+// at most 2 * in.size(), for which `out` has room. `afterCR` says whether the byte before `in`
+// was a CR, and on return whether its last byte was.
+std::size_t WriteBreaksAsCrLf(std::span<const std::uint8_t> in, std::uint8_t* out, bool& afterCR) {
+    const std::size_t size = in.size();
+    std::size_t i = 0;
+    std::size_t n = 0;
+    while (i < size) {
+        if (size - i >= 8) {
+            Word word;
+            std::memcpy(&word, in.data() + i, sizeof word);
+            // All eight go out; those from the break on are written over below.
+            std::memcpy(out + n, &word, sizeof word);
+            if (const std::size_t plain = BytesBeforeBreak(word)) {
+                i += plain;
+                n += plain;
+                afterCR = false;
+                continue;
+            }
+        }
+        // A break, or one of the last few bytes. A CR writes the pair at once, and a LF right
+        // after a CR belongs to it.
+        const std::uint8_t byte = in[i++];
+        if (byte == kCR || (byte == kLF && !afterCR)) {
+            out[n++] = kCR;
+            out[n++] = kLF;
+        } else if (byte != kLF) {
+            out[n++] = byte;
+        }
+        afterCR = byte == kCR;
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -35,8 +91,8 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
     InputFile input(plan.source, plan.facts.identity);
     OutputFile output(lock, plan.facts);
 
-    // Every break becomes CR LF: a CR writes the pair at once, and a LF right after a CR belongs
-    // to it. Only that one fact has to outlive a block.
+    // Every break becomes CR LF. Whether a block ends in a CR is the one fact that has to
+    // outlive it: a LF at the start of the next block belongs to that CR.
     std::vector<std::uint8_t> in(kTextBlockBytes);
     std::vector<std::uint8_t> out(2 * kTextBlockBytes);
     bool afterCR = false;
@@ -44,17 +100,7 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
     std::uint64_t read = 0;
     std::uint64_t written = 0;
     while (const std::size_t got = input.Read(in)) {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < got; ++i) {
-            const std::uint8_t byte = in[i];
-            if (byte == kCR || (byte == kLF && !afterCR)) {
-                out[n++] = kCR;
-                out[n++] = kLF;
-            } else if (byte != kLF) {
-                out[n++] = byte;
-            }
-            afterCR = byte == kCR;
-        }
+        const std::size_t n = WriteBreaksAsCrLf(std::span(in.data(), got), out.data(), afterCR);
         last = in[got - 1];
         // Line breaks are no letters of any encoding, so converting block by block gives what
         // converting the whole text at once would.
