@@ -21,6 +21,12 @@ constexpr Word EveryByte(std::uint8_t byte) {
     return Word{0x0101010101010101} * byte;
 }
 
+Word LoadWord(const std::uint8_t* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 // The high bit of every byte of `word` that is 00 is set; no bit below the first such byte is.
 constexpr Word ZeroBytes(Word word) {
     return (word - EveryByte(0x01)) & ~word & EveryByte(0x80);
@@ -34,15 +40,14 @@ constexpr std::size_t BytesBeforeBreak(Word word) {
 
 // Writes `in` to `out` with every line break as CR LF, and returns how many bytes it wrote:
 // at most 2 * in.size(), for which `out` has room. `afterCR` says whether the byte before `in`
-// was a CR, and on return whether its last byte was.
-std::size_t WriteBreaksAsCrLf(std::span<const std::uint8_t> in, std::uint8_t* out, bool& afterCR) {
+// was a CR.
+std::size_t WriteBreaksAsCrLf(std::span<const std::uint8_t> in, std::uint8_t* out, bool afterCR) {
     const std::size_t size = in.size();
     std::size_t i = 0;
     std::size_t n = 0;
     while (i < size) {
         if (size - i >= 8) {
-            Word word;
-            std::memcpy(&word, in.data() + i, sizeof word);
+            const Word word = LoadWord(in.data() + i);
             // All eight go out; those from the break on are written over below.
             std::memcpy(out + n, &word, sizeof word);
             if (const std::size_t plain = BytesBeforeBreak(word)) {
@@ -72,15 +77,16 @@ std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock&
                                     BatchProgress& progress) {
     InputFile input(plan.source, plan.facts.identity);
     OutputFile output(lock, plan.facts, /*keepTime=*/true);
-    std::vector<std::uint8_t> block(kCopyBlockBytes);
+    BlockStream blocks(input, output, kCopyBlockBytes);
     std::uint64_t copied = 0;
-    while (const std::size_t got = input.Read(block)) {
-        output.Write(std::span(block.data(), got));
-        copied += got;
+    while (const std::vector<std::uint8_t>* block = blocks.Next()) {
+        copied += block->size();
+        blocks.Write();
         if (!progress.KeepGoing(copied)) {
             throw BatchStopped{};
         }
     }
+    blocks.Finish();
     input.Close();
     output.Commit();
     return copied;
@@ -93,25 +99,27 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
 
     // Every break becomes CR LF. Whether a block ends in a CR is the one fact that has to
     // outlive it: a LF at the start of the next block belongs to that CR.
-    std::vector<std::uint8_t> in(kTextBlockBytes);
-    std::vector<std::uint8_t> out(2 * kTextBlockBytes);
-    bool afterCR = false;
-    std::uint8_t last = kLF;  // an empty file needs no final break
+    BlockStream blocks(input, output, kTextBlockBytes);
+    std::vector<std::uint8_t> rewritten(2 * kTextBlockBytes);
+    std::uint8_t last = kLF;  // the last byte read; an empty file needs no final break
     std::uint64_t read = 0;
     std::uint64_t written = 0;
-    while (const std::size_t got = input.Read(in)) {
-        const std::size_t n = WriteBreaksAsCrLf(std::span(in.data(), got), out.data(), afterCR);
-        last = in[got - 1];
+    while (std::vector<std::uint8_t>* block = blocks.Next()) {
+        read += block->size();
+        const bool afterCR = last == kCR;
+        last = block->back();
+        const std::size_t n = WriteBreaksAsCrLf(*block, rewritten.data(), afterCR);
+        block->assign(rewritten.begin(), rewritten.begin() + static_cast<std::ptrdiff_t>(n));
         // Line breaks are no letters of any encoding, so converting block by block gives what
         // converting the whole text at once would.
-        convert.Convert(std::span(out.data(), n));
-        output.Write(std::span(out.data(), n));
-        written += n;
-        read += got;
+        convert.Convert(*block);
+        written += block->size();
+        blocks.Write();
         if (!progress.KeepGoing(read)) {
             throw BatchStopped{};
         }
     }
+    blocks.Finish();
     if (last != kCR && last != kLF) {
         const std::uint8_t breakBytes[] = {kCR, kLF};
         output.Write(breakBytes);
