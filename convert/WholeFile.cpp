@@ -27,15 +27,43 @@ Word LoadWord(const std::uint8_t* bytes) {
     return word;
 }
 
-// The high bit of every byte of `word` that is 00 is set; no bit below the first such byte is.
+// The high bit of every byte of `word` that is 00, and no other bit. Adding 7F to the low seven
+// bits of a byte carries into its high bit unless they are all 0, and never into the next byte.
 constexpr Word ZeroBytes(Word word) {
-    return (word - EveryByte(0x01)) & ~word & EveryByte(0x80);
+    return ~(((word & EveryByte(0x7F)) + EveryByte(0x7F)) | word) & EveryByte(0x80);
 }
 
 // How many of the eight bytes of `word` come before its first CR or LF: 8 when it has none.
 constexpr std::size_t BytesBeforeBreak(Word word) {
     const Word breaks = ZeroBytes(word ^ EveryByte(kCR)) | ZeroBytes(word ^ EveryByte(kLF));
     return static_cast<std::size_t>(std::countr_zero(breaks)) / 8;
+}
+
+// True when every line break of `block` is a CR LF pair inside it, as it is to come out: most
+// texts break their lines so, and then the block goes out as it came in.
+bool HoldsOnlyCrLfPairs(std::span<const std::uint8_t> block) {
+    if (block.empty() || block.back() == kCR) {
+        return false;
+    }
+    // Every LF stands right after a CR, and every CR right before a LF: the marks of the LFs of
+    // a word are those of its CRs moved on by one byte, and of a CR ending the word before.
+    Word crBefore = 0;
+    Word mismatch = 0;
+    std::size_t i = 0;
+    for (; block.size() - i >= 8; i += 8) {
+        const Word word = LoadWord(block.data() + i);
+        const Word crs = ZeroBytes(word ^ EveryByte(kCR));
+        mismatch |= ((crs << 8) | crBefore) ^ ZeroBytes(word ^ EveryByte(kLF));
+        crBefore = crs >> 56;
+    }
+    bool afterCR = crBefore != 0;
+    for (; i < block.size(); ++i) {
+        if ((block[i] == kLF) != afterCR) {
+            return false;
+        }
+        afterCR = block[i] == kCR;
+    }
+    return mismatch == 0;
 }
 
 // Writes `in` to `out` with every line break as CR LF, and returns how many bytes it wrote:
@@ -108,8 +136,10 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
         read += block->size();
         const bool afterCR = last == kCR;
         last = block->back();
-        const std::size_t n = WriteBreaksAsCrLf(*block, rewritten.data(), afterCR);
-        block->assign(rewritten.begin(), rewritten.begin() + static_cast<std::ptrdiff_t>(n));
+        if (!HoldsOnlyCrLfPairs(*block)) {
+            const std::size_t n = WriteBreaksAsCrLf(*block, rewritten.data(), afterCR);
+            block->assign(rewritten.begin(), rewritten.begin() + static_cast<std::ptrdiff_t>(n));
+        }
         // Line breaks are no letters of any encoding, so converting block by block gives what
         // converting the whole text at once would.
         convert.Convert(*block);

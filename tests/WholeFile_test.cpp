@@ -136,6 +136,44 @@ TEST_F(WholeFileTest, GivesWhatTheByteByByteRuleGivesWhereverTheBreaksFall) {
     }
 }
 
+TEST_F(WholeFileTest, TextBrokenWithCrLfGivesWhatTheByteByByteRuleGives) {
+    // Lines broken with CR LF only, at every place in a word; then the same text with one lone
+    // CR or LF in it, a 0C or 0E beside a break (one bit away from CR), a pair split between
+    // two blocks, and a block starting with a LF after a block that ended in a CR.
+    const TranslationTable& table = TranslationFor(PlCharset::Mazovia, PlCharset::Win1250);
+    std::mt19937 random(852);
+    Bytes lines;
+    while (lines.size() < 2 * kTextBlockBytes + 100) {
+        for (std::size_t length = random() % 20; length > 0; --length) {
+            lines.push_back(random() % 8 == 0 ? 0x86 : static_cast<std::uint8_t>('a' + length));
+        }
+        lines.push_back(0x0D);
+        lines.push_back(0x0A);
+    }
+    const auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+        Bytes file = lines;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        return file;
+    };
+    const std::size_t middle = kTextBlockBytes / 2;
+    const std::size_t end = kTextBlockBytes;
+    const Bytes files[] = {
+        lines,
+        with(middle, {0x61, 0x0A, 0x61}),
+        with(middle + 3, {0x61, 0x0D, 0x61}),
+        with(middle + 5, {0x0C, 0x0D, 0x0A, 0x0E}),
+        with(end - 1, {0x0D, 0x0A}),
+        with(end - 1, {0x0D, 0x0D, 0x0A}),
+        with(end - 2, {0x0D, 0x0A, 0x0A}),
+        with(end - 1, {0x61, 0x0A}),
+        with(end - 1, {0x0D, 0x61}),
+        with(2 * end - 8, {0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D}),
+    };
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        ASSERT_EQ(ConvertedText(files[i]), ByteByByte(files[i], table)) << "file " << i;
+    }
+}
+
 TEST_F(WholeFileTest, InPlaceRunsTheBackupProtocol) {
     const Bytes file = {0x86, 0x0A};
     WriteBytes(source / "PLIK.TXT", file);
