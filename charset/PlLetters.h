@@ -99,6 +99,9 @@ inline void Translate(const TranslationTable& table, std::span<std::uint8_t> tex
     }
 }
 
+// Several text values, each converted on its own: the text fields of one record.
+using TextValues = std::span<const std::span<std::uint8_t>>;
+
 // The encoding that text is converted from and the one it is converted to. Both are
 // Windows-1250 when the program starts; a front end overwrites them before every conversion
 // (ConvertTextWithSelectors), so the start values hold only while a selector has no entry.
@@ -136,5 +139,8 @@ PlCharset CharsetForSelector(int index, PlCharset current);
 // What every front end does when a conversion job hands it one text value: take the two
 // selectors' indices into SourceCharset and TargetCharset, then convert `text` in place.
 void ConvertTextWithSelectors(int sourceIndex, int targetIndex, std::span<std::uint8_t> text);
+// The same for the text values of one record, handed over at once: the indices are taken once,
+// and each value is converted with them.
+void ConvertTextWithSelectors(int sourceIndex, int targetIndex, TextValues texts);
 
 }  // namespace konwpl

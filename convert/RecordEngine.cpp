@@ -40,13 +40,15 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& 
     const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / size);
 
     BlockStream blocks(input, output, perBlock * size, records * size);
+    std::vector<std::span<std::uint8_t>> texts(fields.size());  // of one record
     std::uint64_t done = 0;
     while (std::vector<std::uint8_t>* block = blocks.Next()) {
         for (std::size_t start = 0; start < block->size(); start += size) {
             std::uint8_t* record = block->data() + start;
-            for (const PlacedField& field : fields) {
-                convert.Convert(ShortText(record + field.offset, field.capacity).ClampedText());
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                texts[i] = ShortText(record + fields[i].offset, fields[i].capacity).ClampedText();
             }
+            convert.Convert(texts);
         }
         done += block->size();
         blocks.Write();
