@@ -84,6 +84,26 @@ TEST_F(PlLettersTest, EveryPairAgainstTheLetterTable) {
     }
 }
 
+// Every byte of a text of any length, wherever it starts, is translated once.
+TEST_F(PlLettersTest, TranslatesEveryByteOfATextOfAnyLength) {
+    const TranslationTable& table = TranslationFor(PlCharset::Mazovia, PlCharset::CP852);
+    Bytes all(256 + 20);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<std::uint8_t>(i * 37);
+    }
+    for (std::size_t start = 0; start < 9; ++start) {
+        for (std::size_t length = 0; start + length <= all.size(); ++length) {
+            Bytes text = all;
+            Translate(table, std::span(text).subspan(start, length));
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const bool inside = i >= start && i < start + length;
+                ASSERT_EQ(text[i], inside ? table[all[i]] : all[i])
+                    << "start " << start << ", length " << length << ", byte " << i;
+            }
+        }
+    }
+}
+
 TEST_F(PlLettersTest, EachRowHoldsEighteenDifferentBytesAboveAscii) {
     for (PlCharset charset : kPlCharsets) {
         std::set<std::uint8_t> bytes;
