@@ -1,5 +1,6 @@
 #include "convert/FileServices.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -461,9 +462,10 @@ void OutputFile::CommitInPlace(const fs::path& backup) {
 }
 
 BlockStream::BlockStream(InputFile& input, OutputFile& output, std::size_t blockBytes,
-                         std::uint64_t length)
+                         std::uint64_t length, std::size_t roomBytes)
     : input_(input), output_(output), blockBytes_(blockBytes), length_(length) {
     for (Block& block : blocks_) {
+        block.reserve(std::max(blockBytes, roomBytes));
         empty_.push_back(&block);
     }
     reader_ = std::thread([this] { ReadBlocks(); });

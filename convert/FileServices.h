@@ -133,8 +133,9 @@ public:
 
     // Reads `input` in blocks of `blockBytes`: exactly `length` bytes (fewer fail as a file that
     // has shrunk under the reader), or with kToTheEnd all there is. The bytes go to `output`.
+    // A block may grow to `roomBytes` in the caller's hands without its buffer moving.
     BlockStream(InputFile& input, OutputFile& output, std::size_t blockBytes,
-                std::uint64_t length = kToTheEnd);
+                std::uint64_t length = kToTheEnd, std::size_t roomBytes = 0);
     // Stops both threads after the block each is on; blocks not written by then never are.
     ~BlockStream();
     BlockStream(const BlockStream&) = delete;

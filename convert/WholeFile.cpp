@@ -127,7 +127,9 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
 
     // Every break becomes CR LF. Whether a block ends in a CR is the one fact that has to
     // outlive it: a LF at the start of the next block belongs to that CR.
-    BlockStream blocks(input, output, kTextBlockBytes);
+    // A block with lone CRs or LFs grows as they become pairs: its buffer has room for twice
+    // the bytes, so that it never moves (and memory stays the same whatever the file's size).
+    BlockStream blocks(input, output, kTextBlockBytes, BlockStream::kToTheEnd, 2 * kTextBlockBytes);
     std::vector<std::uint8_t> rewritten(2 * kTextBlockBytes);
     std::uint8_t last = kLF;  // the last byte read; an empty file needs no final break
     std::uint64_t read = 0;

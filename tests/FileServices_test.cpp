@@ -216,6 +216,22 @@ TEST_F(BlockStreamTest, EveryBlockArrivesInOrderAndIsWrittenAsTheCallerLeftIt) {
     EXPECT_EQ(FolderEntries(temp.path()), (std::vector<std::string>{"CEL", "ZRODLO"}));
 }
 
+// A block grown within the room asked for keeps its buffer: memory stays the same, however
+// many blocks grow.
+TEST_F(BlockStreamTest, ABlockGrownWithinItsRoomKeepsItsBuffer) {
+    InputFile input(temp / "ZRODLO");
+    const DestinationLock lock(temp / "CEL");
+    OutputFile output(lock, FactsOf(temp / "ZRODLO"));
+    BlockStream blocks(input, output, 4096, BlockStream::kToTheEnd, 2 * 4096);
+    while (std::vector<std::uint8_t>* bytes = blocks.Next()) {
+        const std::uint8_t* before = bytes->data();
+        bytes->resize(2 * 4096, 0xEE);
+        EXPECT_EQ(bytes->data(), before);
+        blocks.Write();
+    }
+    blocks.Finish();
+}
+
 // A failure of the reader or of the writer is raised to the caller, whichever block it is on,
 // and leaves nothing half written behind.
 TEST_F(BlockStreamTest, AFailureOfEitherThreadReachesTheCaller) {
