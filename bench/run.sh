@@ -135,14 +135,27 @@ measure text "$text" \
     "${copy_text[@]}" \
     "iconv=$out/text.iconv=iconv -f cp852 -t cp1250 '$text' >'$out/text.iconv' && sync '$out/text.iconv'"
 
+# Each timed conversion must have converted (a question answered No would time nothing).
+for file in "$sales" "$adresy" "$text"; do
+    [ -f "$out/$(basename "$file")" ] ||
+        { echo "run.sh: konwpl-cli did not convert $file" >&2; exit 1; }
+done
+
 # The text holds no byte from 0x80 up but Polish letters, and its lines end in CR LF, so
 # konwpl-cli must write exactly what iconv writes.
 cmp -s "$out/$(basename "$text")" "$out/text.iconv" && same=yes || same=NO
 
-peak() {  # type file: peak resident set of konwpl-cli, in KiB
-    rm -f "$out/$(basename "$2")"
-    /usr/bin/time -f %M "$cli" -t "$1" -d "$out" "$2" 2>&1 >/dev/null | tail -n 1
-    rm -f "$out/$(basename "$2")"
+# The peak resident set of konwpl-cli, in KiB, converting a file as it was timed; a run that
+# converts nothing (a question answered No) would measure nothing, and stops the script.
+peak() {  # file konwpl-cli-options...
+    local file=$1
+    shift
+    rm -f "$out/$(basename "$file")"
+    /usr/bin/time -o "$out/peak" -f %M "$cli" "$@" -d "$out" "$file" >/dev/null 2>&1 || true
+    [ -f "$out/$(basename "$file")" ] ||
+        { echo "run.sh: konwpl-cli $* did not convert $file" >&2; return 1; }
+    rm -f "$out/$(basename "$file")"
+    cat "$out/peak"
 }
 
 size_mib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
@@ -172,17 +185,17 @@ ratio "ratio to iconv + sync" text.cli text.iconv 0.3
 echo "  output the same as iconv's: $same"
 
 echo "peak memory of konwpl-cli (maximum resident set, KiB) at 16 / $mib / $big MiB"
-for kind in "tdSprzedaz FAKT" "tdAdresy ADRESY" "21 TEKST"; do
-    read -r type prefix <<<"$kind"
-    ext=REK
-    [ "$prefix" = TEKST ] && ext=TXT
+for kind in "FAKT REK -t tdSprzedaz" "ADRESY REK -t tdAdresy" "TEKST TXT -t 21 -f CP-852 -o WIN1250"; do
+    read -r prefix ext options <<<"$kind"
     peaks=()
     for size in 16 "$mib" "$big"; do
-        peaks+=("$(peak "$type" "$work/src/${prefix}_$size.$ext")")
+        # shellcheck disable=SC2086  # the options are words
+        value=$(peak "$work/src/${prefix}_$size.$ext" $options) || exit 1
+        peaks+=("$value")
     done
     spread=$(printf '%s\n' "${peaks[@]}" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print hi - lo }')
     verdict=MISSED
     [ "$spread" -le 1024 ] && verdict=met
-    printf '  %-24s %8s %8s %8s   spread %5s   goal <= 1024: %s\n' "-t $type" "${peaks[@]}" \
+    printf '  %-36s %8s %8s %8s   spread %5s   goal <= 1024: %s\n' "$options" "${peaks[@]}" \
         "$spread" "$verdict"
 done
