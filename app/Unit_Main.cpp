@@ -755,6 +755,10 @@ void Tfrm_Main::Convert(std::span<std::uint8_t> text) {
     ConvertTextWithSelectors(cbb_1->currentIndex(), cbb_2->currentIndex(), text);
 }
 
+void Tfrm_Main::Convert(TextValues texts) {
+    ConvertTextWithSelectors(cbb_1->currentIndex(), cbb_2->currentIndex(), texts);
+}
+
 EncodingPair Tfrm_Main::Chosen() const {
     return {CharsetForSelector(cbb_1->currentIndex(), SourceCharset),
             CharsetForSelector(cbb_2->currentIndex(), TargetCharset)};

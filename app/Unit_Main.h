@@ -65,8 +65,9 @@ public:
                              konwpl::DialogIcon icon, konwpl::DialogButtons buttons,
                              konwpl::DialogTopic topic) override;
     // konwpl::ConvertText: from the encoding chosen in cbb_1 to the one in cbb_2, read anew at
-    // every call.
+    // every call, for one text value or for all those of a record.
     void Convert(std::span<std::uint8_t> text) override;
+    void Convert(konwpl::TextValues texts) override;
     konwpl::EncodingPair Chosen() const override;
 
     // The controls, by the names the program has always given them (as a form's published

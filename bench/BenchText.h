@@ -1,5 +1,5 @@
-// Polish text for the benchmarks, as KV720 would hold it: Mazovia bytes made from UTF-8 phrases
-// through the letter table.
+// Polish text for the benchmarks, as KV720 would hold it: Mazovia (or CP-852) bytes made from
+// UTF-8 phrases through the letter table.
 #pragma once
 
 #include <array>
@@ -39,9 +39,9 @@ inline constexpr std::array<std::string_view, 24> kPhrases{
     "Nr konta: 12 1020 3040 0000 1234 5678 9012",
 };
 
-// The phrase in Mazovia bytes: each Polish letter through the letter table; a character that is
-// not in the table and not ASCII (quotes, dashes, ×) becomes a plain ASCII stand-in.
-inline std::string ToMazovia(std::string_view utf8) {
+// The phrase in the bytes of `charset`: each Polish letter through the letter table; a character
+// that is not in the table and not ASCII (quotes, dashes, ×) becomes a plain ASCII stand-in.
+inline std::string ToCharset(std::string_view utf8, PlCharset charset) {
     std::string bytes;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<std::uint8_t>(utf8[i]);
@@ -54,7 +54,7 @@ inline std::string ToMazovia(std::string_view utf8) {
         char byte = '-';
         for (const PolishLetter& letter : kPolishLetters) {
             if (sequence == letter.letter) {
-                byte = static_cast<char>(letter.mazovia);
+                byte = static_cast<char>(LetterByte(letter, charset));
             }
         }
         if (sequence == "„" || sequence == "”") {
@@ -66,6 +66,10 @@ inline std::string ToMazovia(std::string_view utf8) {
         i += length;
     }
     return bytes;
+}
+
+inline std::string ToMazovia(std::string_view utf8) {
+    return ToCharset(utf8, PlCharset::Mazovia);
 }
 
 }  // namespace konwpl::bench

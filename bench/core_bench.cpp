@@ -1,5 +1,6 @@
 // The core in memory, for finding hot spots: the conversion of one text value, and of every
-// text field of one record of each large type, as the record engine walks them.
+// text field of one record of each large type, as the record engine walks them, handed to a
+// fixed conversion (konwpl-cli) and to one that reads selectors at every call (the window).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -50,9 +51,32 @@ void BM_ConvertTextWithSelectors(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertTextWithSelectors)->Arg(10)->Arg(40);
 
-// Every text field of one record, the engine's inner loop: clamp the length, convert the text.
-// Each field is filled to about two thirds of its capacity.
-void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition) {
+// A front end that reads its two encoding selectors at every call, as the window does; the
+// selectors stand behind calls the compiler cannot see into, as a widget's state does.
+class SelectorConversion : public ConvertText {
+public:
+    void Convert(std::span<std::uint8_t> text) override {
+        ConvertTextWithSelectors(SourceIndex(), TargetIndex(), text);
+    }
+    void Convert(TextValues texts) override {
+        ConvertTextWithSelectors(SourceIndex(), TargetIndex(), texts);
+    }
+    EncodingPair Chosen() const override { return {PlCharset::Mazovia, PlCharset::CP852}; }
+
+private:
+    [[gnu::noinline]] int SourceIndex() const { return source_; }
+    [[gnu::noinline]] int TargetIndex() const { return target_; }
+    volatile int source_ = 1;  // MAZovia
+    volatile int target_ = 0;  // CP-852
+};
+
+enum class Calls { PerField, PerRecord };
+
+// Every text field of one record, the engine's inner loop: clamp the length, convert the text,
+// one call per field (as the engine did) or one per record (as it does). Each field is filled
+// to about two thirds of its capacity.
+void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition, bool selectors,
+               Calls calls) {
     const RecordLayout* layout = LayoutFor(type, edition);
     if (layout == nullptr) {
         state.SkipWithError("no layout for this type in this build");
@@ -68,11 +92,21 @@ void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition) {
         fields.push_back({offset, capacity});
         record[offset] = static_cast<std::uint8_t>(capacity * 2 / 3);
     });
-    FixedConversion conversion(PlCharset::Mazovia, PlCharset::CP852);
-    ConvertText& convert = conversion;
+    FixedConversion fixed(PlCharset::Mazovia, PlCharset::CP852);
+    SelectorConversion window;
+    ConvertText* convert = selectors ? static_cast<ConvertText*>(&window) : &fixed;
+    benchmark::DoNotOptimize(convert);  // called through the interface, as the engine calls it
+    std::vector<std::span<std::uint8_t>> texts(fields.size());
     for (auto _ : state) {
-        for (const Placed& field : fields) {
-            convert.Convert(ShortText(record.data() + field.offset, field.capacity).ClampedText());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            texts[i] =
+                ShortText(record.data() + fields[i].offset, fields[i].capacity).ClampedText();
+            if (calls == Calls::PerField) {
+                convert->Convert(texts[i]);
+            }
+        }
+        if (calls == Calls::PerRecord) {
+            convert->Convert(TextValues(texts));
         }
         benchmark::DoNotOptimize(record.data());
         benchmark::ClobberMemory();
@@ -81,16 +115,22 @@ void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition) {
     state.counters["fields"] = static_cast<double>(fields.size());
 }
 
-BENCHMARK_CAPTURE(BM_Record, tdSprzedaz, tdSprzedaz, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdSprzedaz_eksport, tdSprzedaz, Edition::Export);
-BENCHMARK_CAPTURE(BM_Record, tdSpKorekta, tdSpKorekta, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdGenerator, tdGenerator, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdNota, tdNota, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdZam, tdZam, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdRuch, tdRuch, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdZakup, tdZakup, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdWyroby, tdWyroby, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdKonfig, tdKonfig, Edition::Standard);
-BENCHMARK_CAPTURE(BM_Record, tdAdresy, tdAdresy, Edition::Standard);
+#define KONWPL_BENCH_RECORD(name, type, edition)                                           \
+    BENCHMARK_CAPTURE(BM_Record, name, type, edition, false, Calls::PerRecord);            \
+    BENCHMARK_CAPTURE(BM_Record, name##_per_field, type, edition, false, Calls::PerField); \
+    BENCHMARK_CAPTURE(BM_Record, name##_selectors, type, edition, true, Calls::PerRecord); \
+    BENCHMARK_CAPTURE(BM_Record, name##_selectors_per_field, type, edition, true, Calls::PerField)
+
+KONWPL_BENCH_RECORD(tdSprzedaz, tdSprzedaz, Edition::Standard);
+KONWPL_BENCH_RECORD(tdSprzedaz_eksport, tdSprzedaz, Edition::Export);
+KONWPL_BENCH_RECORD(tdSpKorekta, tdSpKorekta, Edition::Standard);
+KONWPL_BENCH_RECORD(tdGenerator, tdGenerator, Edition::Standard);
+KONWPL_BENCH_RECORD(tdNota, tdNota, Edition::Standard);
+KONWPL_BENCH_RECORD(tdZam, tdZam, Edition::Standard);
+KONWPL_BENCH_RECORD(tdRuch, tdRuch, Edition::Standard);
+KONWPL_BENCH_RECORD(tdZakup, tdZakup, Edition::Standard);
+KONWPL_BENCH_RECORD(tdWyroby, tdWyroby, Edition::Standard);
+KONWPL_BENCH_RECORD(tdKonfig, tdKonfig, Edition::Standard);
+KONWPL_BENCH_RECORD(tdAdresy, tdAdresy, Edition::Standard);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Writes the data files that run.sh times konwpl-cli on:
 //   make_bench_data sales FILE BYTES   standard sales records (4642 bytes) with Mazovia text
+//   make_bench_data adresy FILE BYTES  standard address records (557 bytes) with Mazovia text
 //   make_bench_data text FILE BYTES    Mazovia text lines ending in CR LF
-// A sales file holds as many whole records as fit in BYTES; a text file ends at a line break at
+//   make_bench_data text852 FILE BYTES the same lines in CP-852, which iconv reads too
+// A record file holds as many whole records as fit in BYTES; a text file ends at a line break at
 // or before BYTES. The same arguments always give the same bytes.
 #include <algorithm>
 #include <array>
@@ -17,8 +19,9 @@
 
 namespace {
 
+using konwpl::PlCharset;
 using konwpl::bench::kPhrases;
-using konwpl::bench::ToMazovia;
+using konwpl::bench::ToCharset;
 
 // The standard sales record as KV720 writes it: 13 fixed text fields and 40 invoice lines of
 // four text fields each. Written out here rather than taken from the catalogue, so that the data
@@ -46,11 +49,32 @@ constexpr std::size_t kLineCount = 40;
 constexpr std::size_t kLineStride = 106;
 constexpr std::array<Field, 4> kLineFields{{{0, 31}, {32, 10}, {43, 6}, {71, 12}}};
 
+// The standard address record: 17 text fields, a few bytes without text before, between and
+// after them.
+constexpr std::size_t kAdresySize = 557;
+constexpr std::array<Field, 17> kAdresyFields{{{4, 40},
+                                               {45, 40},
+                                               {86, 40},
+                                               {127, 37},
+                                               {165, 13},
+                                               {179, 20},
+                                               {200, 11},
+                                               {212, 6},
+                                               {219, 20},
+                                               {240, 30},
+                                               {271, 20},
+                                               {292, 20},
+                                               {313, 30},
+                                               {344, 30},
+                                               {375, 40},
+                                               {416, 40},
+                                               {527, 15}}};
+
 class Writer {
 public:
-    explicit Writer(unsigned seed) : random_(seed) {
+    Writer(unsigned seed, PlCharset charset) : random_(seed) {
         for (std::string_view phrase : kPhrases) {
-            phrases_.push_back(ToMazovia(phrase));
+            phrases_.push_back(ToCharset(phrase, charset));
         }
     }
 
@@ -66,11 +90,15 @@ public:
         std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), field + 1);
     }
 
-    void SalesRecord(std::uint8_t* record) {
-        // Numbers, dates and flags: opaque bytes of any value.
-        for (std::size_t i = 0; i < kSalesSize; ++i) {
+    // Numbers, dates and flags: opaque bytes of any value.
+    void Opaque(std::uint8_t* record, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
             record[i] = static_cast<std::uint8_t>(Next() >> 13);
         }
+    }
+
+    void SalesRecord(std::uint8_t* record) {
+        Opaque(record, kSalesSize);
         for (const Field& field : kSalesFields) {
             PutText(record + field.offset, field.capacity);
         }
@@ -89,24 +117,32 @@ public:
         }
     }
 
+    void AdresyRecord(std::uint8_t* record) {
+        Opaque(record, kAdresySize);
+        for (const Field& field : kAdresyFields) {
+            PutText(record + field.offset, field.capacity);
+        }
+    }
+
 private:
     std::mt19937 random_;
     std::vector<std::string> phrases_;
 };
 
-int WriteSales(std::ofstream& out, std::uint64_t bytes) {
-    Writer writer(20080101);
-    std::vector<std::uint8_t> record(kSalesSize);
-    for (std::uint64_t n = bytes / kSalesSize; n > 0; --n) {
-        writer.SalesRecord(record.data());
+int WriteRecords(std::ofstream& out, std::uint64_t bytes, std::size_t size,
+                 void (Writer::*fill)(std::uint8_t*)) {
+    Writer writer(20080101, PlCharset::Mazovia);
+    std::vector<std::uint8_t> record(size);
+    for (std::uint64_t n = bytes / size; n > 0; --n) {
+        (writer.*fill)(record.data());
         out.write(reinterpret_cast<const char*>(record.data()),
                   static_cast<std::streamsize>(record.size()));
     }
     return 0;
 }
 
-int WriteText(std::ofstream& out, std::uint64_t bytes) {
-    Writer writer(852);
+int WriteText(std::ofstream& out, std::uint64_t bytes, PlCharset charset) {
+    Writer writer(852, charset);
     std::string line;
     std::uint64_t written = 0;
     for (;;) {
@@ -128,7 +164,7 @@ int WriteText(std::ofstream& out, std::uint64_t bytes) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: make_bench_data sales|text FILE BYTES\n";
+        std::cerr << "usage: make_bench_data sales|adresy|text|text852 FILE BYTES\n";
         return 2;
     }
     const std::string kind = argv[1];
@@ -140,9 +176,13 @@ int main(int argc, char** argv) {
     }
     int status = 2;
     if (kind == "sales") {
-        status = WriteSales(out, bytes);
+        status = WriteRecords(out, bytes, kSalesSize, &Writer::SalesRecord);
+    } else if (kind == "adresy") {
+        status = WriteRecords(out, bytes, kAdresySize, &Writer::AdresyRecord);
     } else if (kind == "text") {
-        status = WriteText(out, bytes);
+        status = WriteText(out, bytes, PlCharset::Mazovia);
+    } else if (kind == "text852") {
+        status = WriteText(out, bytes, PlCharset::CP852);
     } else {
         std::cerr << "make_bench_data: unknown kind " << kind << '\n';
     }

@@ -1,40 +1,42 @@
 #!/usr/bin/env bash
-# Times konwpl-cli against the copy limit and against tr, and measures its peak memory.
+# Times konwpl-cli against the copy limit and against iconv, and measures its peak memory.
 #
-#   bench/run.sh [BUILD_DIR]        (default: build/cli; build it with CMAKE_BUILD_TYPE=Release
+#   bench/run.sh [BUILD_DIR]        (default: build/bench; build it with CMAKE_BUILD_TYPE=Release
 #                                    and KONWPL_BUILD_BENCH=ON)
 #
-# Environment: BENCH_DIR (default /tmp/konwpl-bench) holds the generated files, about 1.3 GiB
-# while it runs; RUNS (default 5) is the number of timed runs of each command; MIB (default 256)
-# the size of the large files.
+# Environment: BENCH_DIR (default /tmp/konwpl-bench) holds the generated files, about 4.5 GiB;
+# RUNS (default 9) is the number of timed runs of each command; MIB (default 256) the size of
+# the timed files; BIG_MIB (default 1024) the size of the largest files whose peak memory is
+# measured.
 #
-# Record conversion: konwpl-cli -t tdSprzedaz on a standard sales file, against cp of the same
-# file followed by sync of the copy (konwpl-cli puts its output on the disk before it ends, so
-# the copy has to as well). Whole-text conversion: konwpl-cli -t 21 on a Mazovia text file with
-# CR LF line ends, against tr translating the same 18 letters, followed by sync. The runs of a
-# pair alternate, each starts with its output removed and the disk synced, and the source is in
-# the page cache for both.
+# Each file is converted by konwpl-cli and, in the same rounds, copied by `dd bs=1M` and by `cp`,
+# each followed by `sync` of the copy (konwpl-cli puts its output on the disk before it ends, so
+# the copies have to as well): reading and writing the file is the limit no converter can beat.
+# The text file is also converted by `iconv -f cp852 -t cp1250`, the tool a user would pick
+# instead, and konwpl-cli converts it the same way, so that the two outputs can be compared.
+# The commands of a round run one after the other, each with its output removed and the disk
+# synced before it starts; the source is in the page cache for all of them.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/cli}
+build=${1:-$root/build/bench}
 cli=$build/cli/konwpl-cli
 gen=$build/bench/make_bench_data
 work=${BENCH_DIR:-/tmp/konwpl-bench}
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 mib=${MIB:-256}
+big=${BIG_MIB:-1024}
 
 for program in "$cli" "$gen"; do
     [ -x "$program" ] || { echo "run.sh: $program is not built" >&2; exit 2; }
 done
-[ -x /usr/bin/time ] || { echo "run.sh: /usr/bin/time (package time) is needed" >&2; exit 2; }
+for program in /usr/bin/time iconv dd; do
+    command -v "$program" >/dev/null || { echo "run.sh: $program is needed" >&2; exit 2; }
+done
 
 mkdir -p "$work/src" "$work/out"
 trap 'rm -rf "$work/out"' EXIT
-
-# Mazovia -> CP-852, the 18 letters in the letter table's order, for tr.
-maz='\206\215\221\222\244\242\236\247\246\217\225\220\234\245\243\230\241\240'
-cp852='\245\206\251\210\344\242\230\276\253\244\217\250\235\343\340\227\275\215'
+out=$work/out
 
 make_data() {  # kind name mib
     local file=$work/src/$2
@@ -45,12 +47,15 @@ make_data() {  # kind name mib
     fi
 }
 
-make_data sales FAKT2008.REK "$mib"
-make_data sales FAKT_16.REK 16
-make_data text TEKST.TXT "$mib"
-make_data text TEKST_16.TXT 16
+for size in 16 "$mib" "$big"; do
+    make_data sales "FAKT_$size.REK" "$size"
+    make_data adresy "ADRESY_$size.REK" "$size"
+    make_data text852 "TEKST_$size.TXT" "$size"
+done
+sync
 
-# Seconds taken by one command, the output removed and the disk quiet before it starts.
+# One run of a command: its wall-clock seconds and its CPU seconds (user + system), the output
+# removed and the disk quiet before it starts.
 time_once() {  # output command...
     local output=$1
     shift
@@ -58,77 +63,139 @@ time_once() {  # output command...
     sync
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null
+    /usr/bin/time -f '%U %S' -o "$out/cpu" "$@" >/dev/null
     end=$(date +%s%N)
-    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+    awk -v ns=$((end - start)) '{ printf "%.3f %.2f\n", ns / 1e9, $1 + $2 }' "$out/cpu"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median, the lowest and the highest of a column of numbers.
+stats() { sort -n | awk '{ v[NR] = $1 } END {
+    printf "%.3f %.3f %.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'; }
 
-copy_and_sync() { cp "$1" "$2" && sync "$2"; }
-tr_and_sync() { tr "$maz" "$cp852" <"$1" >"$2" && sync "$2"; }
-
-# Alternating runs of two commands; prints the two medians.
-compare() {  # label output-a output-b -- command-a... -- command-b...
-    local label=$1 out_a=$2 out_b=$3
-    shift 3
-    local a=() b=()
-    shift  # --
-    while [ "$1" != "--" ]; do a+=("$1"); shift; done
-    shift
-    b=("$@")
-    cat "${a[-1]}" >/dev/null  # into the page cache
-    local ta=() tb=()
+# Runs every command of a group once per round, in turn, RUNS rounds; then prints for each
+# command its label, the median wall-clock seconds, the lowest and highest, and the median CPU
+# seconds. The commands are shell text: a command's output file is the word after "of=" or ">".
+declare -A wall cpu
+measure() {  # name source label=output=command...
+    local name=$1 source=$2
+    shift 2
+    cat "$source" >/dev/null  # into the page cache
+    local entry label output command
     for ((i = 0; i < runs; i++)); do
-        ta+=("$(time_once "$out_a" "${a[@]}")")
-        tb+=("$(time_once "$out_b" "${b[@]}")")
+        for entry in "$@"; do
+            IFS='=' read -r label output command <<<"$entry"
+            read -r w c < <(time_once "$output" sh -c "$command")
+            wall[$name.$label]+="$w "
+            cpu[$name.$label]+="$c "
+        done
     done
-    local ma mb
-    ma=$(printf '%s\n' "${ta[@]}" | median)
-    mb=$(printf '%s\n' "${tb[@]}" | median)
-    echo "$label: runs ${ta[*]} | ${tb[*]}" >&2
-    echo "$ma $mb"
 }
 
-sales=$work/src/FAKT2008.REK
-text=$work/src/TEKST.TXT
-out=$work/out
-
-read -r rec copy < <(compare "sales" "$out/FAKT2008.REK" "$out/copy.rek" \
-    -- "$cli" -t tdSprzedaz -d "$out" "$sales" \
-    -- copy_and_sync "$sales" "$out/copy.rek")
-read -r whole trtime < <(compare "text" "$out/TEKST.TXT" "$out/tr.txt" \
-    -- "$cli" -t 21 -d "$out" "$text" \
-    -- tr_and_sync "$text" "$out/tr.txt")
-
-# The converted files must match what the reference commands made where they can be compared.
-cmp -s "$out/TEKST.TXT" "$out/tr.txt" || echo "run.sh: konwpl-cli -t 21 and tr differ" >&2
-
-peak() {  # type file: peak resident set of konwpl-cli, in KiB
-    rm -f "$out/$(basename "$2")"
-    /usr/bin/time -f %M "$cli" -t "$1" -d "$out" "$2" 2>&1 >/dev/null | tail -n 1
+row() {  # name label text
+    local w c
+    read -r w lo hi < <(tr ' ' '\n' <<<"${wall[$1.$2]}" | grep . | stats)
+    read -r c _ _ < <(tr ' ' '\n' <<<"${cpu[$1.$2]}" | grep . | stats)
+    printf '  %-40s %7s s  (%s-%s)  CPU %5.2f s\n' "$3" "$w" "$lo" "$hi" "$c"
 }
-peak_rec_16=$(peak tdSprzedaz "$work/src/FAKT_16.REK")
-peak_rec_big=$(peak tdSprzedaz "$sales")
-peak_txt_16=$(peak 21 "$work/src/TEKST_16.TXT")
-peak_txt_big=$(peak 21 "$text")
+
+median_of() { tr ' ' '\n' <<<"${wall[$1]}" | grep . | stats | cut -d' ' -f1; }
+
+ratio() {  # label a b goal-or-empty
+    local a b r
+    a=$(median_of "$2")
+    b=$(median_of "$3")
+    r=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')
+    if [ -n "${4:-}" ]; then
+        local verdict=MISSED
+        awk -v r="$r" -v g="$4" 'BEGIN { exit !(r <= g) }' && verdict=met
+        printf '  %-40s %7s x  goal <= %s: %s\n' "$1" "$r" "$4" "$verdict"
+    else
+        printf '  %-40s %7s x\n' "$1" "$r"
+    fi
+}
+
+copies() {  # source output-prefix
+    echo "dd=$2.dd=dd if='$1' of='$2.dd' bs=1M status=none && sync '$2.dd'"
+    echo "cp=$2.cp=cp '$1' '$2.cp' && sync '$2.cp'"
+}
+
+sales=$work/src/FAKT_$mib.REK
+adresy=$work/src/ADRESY_$mib.REK
+text=$work/src/TEKST_$mib.TXT
+
+mapfile -t copy_sales < <(copies "$sales" "$out/sales")
+measure sales "$sales" "cli=$out/$(basename "$sales")=$cli -t tdSprzedaz -d '$out' '$sales'" \
+    "${copy_sales[@]}"
+mapfile -t copy_adresy < <(copies "$adresy" "$out/adresy")
+measure adresy "$adresy" "cli=$out/$(basename "$adresy")=$cli -t tdAdresy -d '$out' '$adresy'" \
+    "${copy_adresy[@]}"
+mapfile -t copy_text < <(copies "$text" "$out/text")
+measure text "$text" \
+    "cli=$out/$(basename "$text")=$cli -t 21 -f CP-852 -o WIN1250 -d '$out' '$text'" \
+    "${copy_text[@]}" \
+    "iconv=$out/text.iconv=iconv -f cp852 -t cp1250 '$text' >'$out/text.iconv' && sync '$out/text.iconv'"
+
+# Each timed conversion must have converted (a question answered No would time nothing).
+for file in "$sales" "$adresy" "$text"; do
+    [ -f "$out/$(basename "$file")" ] ||
+        { echo "run.sh: konwpl-cli did not convert $file" >&2; exit 1; }
+done
+
+# The text holds no byte from 0x80 up but Polish letters, and its lines end in CR LF, so
+# konwpl-cli must write exactly what iconv writes.
+cmp -s "$out/$(basename "$text")" "$out/text.iconv" && same=yes || same=NO
+
+# The peak resident set of konwpl-cli, in KiB, converting a file as it was timed; a run that
+# converts nothing (a question answered No) would measure nothing, and stops the script.
+peak() {  # file konwpl-cli-options...
+    local file=$1
+    shift
+    rm -f "$out/$(basename "$file")"
+    /usr/bin/time -o "$out/peak" -f %M "$cli" "$@" -d "$out" "$file" >/dev/null 2>&1 || true
+    [ -f "$out/$(basename "$file")" ] ||
+        { echo "run.sh: konwpl-cli $* did not convert $file" >&2; return 1; }
+    rm -f "$out/$(basename "$file")"
+    cat "$out/peak"
+}
 
 size_mib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
-verdict() { if awk "BEGIN { exit !($1) }"; then echo met; else echo MISSED; fi; }
-
 echo
-echo "konwpl-cli benchmark: $runs runs each, medians in seconds"
-printf '%-44s %8s\n' "sales file, $(size_mib "$sales") MiB ($(($(stat -c %s "$sales") / 4642)) records)" ""
-printf '  %-42s %8s\n' "konwpl-cli -t tdSprzedaz" "$rec" "cp + sync" "$copy"
-printf '  %-42s %8s   goal <= 1.5: %s\n' "ratio" "$(awk "BEGIN { printf \"%.2f\", $rec / $copy }")" \
-    "$(verdict "$rec <= 1.5 * $copy")"
-printf '%-44s\n' "text file, $(size_mib "$text") MiB"
-printf '  %-42s %8s\n' "konwpl-cli -t 21" "$whole" "tr + sync" "$trtime"
-printf '  %-42s %8s   goal < 1.0: %s\n' "ratio" "$(awk "BEGIN { printf \"%.2f\", $whole / $trtime }")" \
-    "$(verdict "$whole < $trtime")"
-echo "peak memory of konwpl-cli (maximum resident set, KiB)"
-printf '  %-42s %8s %8s   goal: within 4096 KiB: %s\n' "-t tdSprzedaz, 16 MiB / $mib MiB" \
-    "$peak_rec_16" "$peak_rec_big" "$(verdict "($peak_rec_big - $peak_rec_16) <= 4096 && ($peak_rec_16 - $peak_rec_big) <= 4096")"
-printf '  %-42s %8s %8s   goal: within 4096 KiB: %s\n' "-t 21, 16 MiB / $mib MiB" \
-    "$peak_txt_16" "$peak_txt_big" "$(verdict "($peak_txt_big - $peak_txt_16) <= 4096 && ($peak_txt_16 - $peak_txt_big) <= 4096")"
+echo "konwpl-cli benchmark on $(nproc) cores: $runs rounds, medians of wall-clock seconds (lowest-highest), CPU user + system"
+echo "sales file, $(size_mib "$sales") MiB ($(($(stat -c %s "$sales") / 4642)) records of 4642 bytes)"
+row sales cli "konwpl-cli -t tdSprzedaz"
+row sales dd "dd bs=1M + sync"
+row sales cp "cp + sync"
+ratio "ratio to dd + sync" sales.cli sales.dd 1.2
+ratio "ratio to cp + sync" sales.cli sales.cp
+echo "address file, $(size_mib "$adresy") MiB ($(($(stat -c %s "$adresy") / 557)) records of 557 bytes)"
+row adresy cli "konwpl-cli -t tdAdresy"
+row adresy dd "dd bs=1M + sync"
+row adresy cp "cp + sync"
+ratio "ratio to dd + sync" adresy.cli adresy.dd 1.2
+ratio "ratio to cp + sync" adresy.cli adresy.cp
+echo "text file, $(size_mib "$text") MiB (CP-852, CR LF)"
+row text cli "konwpl-cli -t 21 -f CP-852 -o WIN1250"
+row text dd "dd bs=1M + sync"
+row text cp "cp + sync"
+row text iconv "iconv -f cp852 -t cp1250 + sync"
+ratio "ratio to dd + sync" text.cli text.dd 1.3
+ratio "ratio to cp + sync" text.cli text.cp
+ratio "ratio to iconv + sync" text.cli text.iconv 0.3
+echo "  output the same as iconv's: $same"
+
+echo "peak memory of konwpl-cli (maximum resident set, KiB) at 16 / $mib / $big MiB"
+for kind in "FAKT REK -t tdSprzedaz" "ADRESY REK -t tdAdresy" "TEKST TXT -t 21 -f CP-852 -o WIN1250"; do
+    read -r prefix ext options <<<"$kind"
+    peaks=()
+    for size in 16 "$mib" "$big"; do
+        # shellcheck disable=SC2086  # the options are words
+        value=$(peak "$work/src/${prefix}_$size.$ext" $options) || exit 1
+        peaks+=("$value")
+    done
+    spread=$(printf '%s\n' "${peaks[@]}" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print hi - lo }')
+    verdict=MISSED
+    [ "$spread" -le 1024 ] && verdict=met
+    printf '  %-36s %8s %8s %8s   spread %5s   goal <= 1024: %s\n' "$options" "${peaks[@]}" \
+        "$spread" "$verdict"
+done

@@ -1,5 +1,6 @@
 #include "cli/Terminal.h"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -15,7 +16,11 @@ namespace konwpl::cli {
 
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
+// Set by the handler on whichever thread the signal reaches (a conversion reads and writes on
+// threads of its own), read by the one that runs the batch: an atomic that takes no lock, which
+// a signal handler may touch.
+std::atomic<int> gStopSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 }  // namespace
 

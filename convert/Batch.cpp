@@ -237,7 +237,10 @@ bool Batch::LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair&
     if (!request_.sourceFromFile && encodings.from == encodings.to) {
         return true;  // nothing is converted: the text comes back as it was
     }
-    FileAnalysis analysis = AnalyseFile(plan.source, request_.type, request_.edition);
+    // A whole text is never asked about its type (GuardQuestions): its start is not read as
+    // records of every layout.
+    FileAnalysis analysis =
+        AnalyseFile(plan.source, request_.type, request_.edition, request_.type != tdCalyPlik);
     analysis.path = name;  // the questions name the file as the user chose it
     if (request_.sourceFromFile) {
         const std::optional<PlCharset> verdict = analysis.letters.Verdict();

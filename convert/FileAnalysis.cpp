@@ -102,7 +102,8 @@ FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t siz
     return analysis;
 }
 
-FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition) {
+FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
+                         bool rankTypes) {
     InputFile file(path);
     FileAnalysis analysis = Prepared(file.Size(), type, edition);
     analysis.path = path;
@@ -128,7 +129,9 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, 
     reader.Read(start, true);
     reader.Finish();
     analysis.bytesRead = start.size();
-    analysis.ranking = RankLayouts(start, analysis.size, edition);
+    if (rankTypes) {
+        analysis.ranking = RankLayouts(start, analysis.size, edition);
+    }
     return analysis;
 }
 

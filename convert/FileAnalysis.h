@@ -40,7 +40,9 @@ struct FileAnalysis {
 };
 
 // Reads the start of the file at `path`, for reading only. A failure is raised as FileError.
-FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition);
+// Without `rankTypes` the ranking is left empty, for one who will not look at it.
+FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
+                         bool rankTypes = true);
 
 // The same for bytes already read: `start` is the start of a file of `size` bytes.
 FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t size,

@@ -49,6 +49,14 @@ class ConvertText {
 public:
     virtual ~ConvertText() = default;
     virtual void Convert(std::span<std::uint8_t> text) = 0;
+    // Converts each of the text values of one record, which the record engine hands over at
+    // once, with the encodings chosen at the moment of the call: a front end whose choice costs
+    // something to read reads it once for them all.
+    virtual void Convert(TextValues texts) {
+        for (const std::span<std::uint8_t> text : texts) {
+            Convert(text);
+        }
+    }
     // The encodings a text value would be converted from and to at this moment.
     virtual EncodingPair Chosen() const = 0;
 };
@@ -60,6 +68,11 @@ public:
     FixedConversion(PlCharset from, PlCharset to)
         : encodings_{from, to}, table_(TranslationFor(from, to)) {}
     void Convert(std::span<std::uint8_t> text) override { Translate(table_, text); }
+    void Convert(TextValues texts) override {
+        for (const std::span<std::uint8_t> text : texts) {
+            Translate(table_, text);
+        }
+    }
     EncodingPair Chosen() const override { return encodings_; }
 
 private:

@@ -143,6 +143,9 @@ std::error_code FlushToDisk(NativeFile file) {
     return _commit(file) == 0 ? std::error_code{} : LastErrno();
 }
 
+// Windows' cache manager writes a file's data out in the background on its own.
+void StartWriteBack(NativeFile, std::uint64_t, std::uint64_t) {}
+
 std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepTime) {
     const HANDLE handle = HandleOf(file);
     if (keepTime) {
@@ -348,6 +351,20 @@ std::error_code Write(NativeFile file, const void* buffer, std::size_t size, std
 
 std::error_code FlushToDisk(NativeFile file) {
     return ::fsync(file) == 0 ? std::error_code{} : LastErrno();
+}
+
+void StartWriteBack(NativeFile file, std::uint64_t offset, std::uint64_t size) {
+#ifdef POSIX_FADV_DONTNEED
+    // Linux starts writing the range's pages out when told the program needs them no more, and
+    // does not wait for the disk. Without it they would wait in memory for fsync: the disk
+    // would write nothing while the file is converted, and everything after.
+    ::posix_fadvise(file, static_cast<off_t>(offset), static_cast<off_t>(size),
+                    POSIX_FADV_DONTNEED);
+#else
+    (void)file;
+    (void)offset;
+    (void)size;
+#endif
 }
 
 std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepTime) {

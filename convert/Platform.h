@@ -61,6 +61,10 @@ std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_
 std::error_code Write(NativeFile file, const void* buffer, std::size_t size, std::size_t& put);
 // Puts the file's data on the disk before the call returns.
 std::error_code FlushToDisk(NativeFile file);
+// Asks the system to begin putting `size` bytes of a file being written, from `offset`, on the
+// disk now, and returns without waiting: the disk then writes while the program works on, and
+// FlushToDisk has only the last of the data left to wait for. A hint, with no failure to report.
+void StartWriteBack(NativeFile file, std::uint64_t offset, std::uint64_t size);
 // Gives a file being written the permission bits (on Windows the read-only attribute) and,
 // where the program may set it, the owner of `like`; with `keepTime` also its time of change.
 // The attributes are set last on Windows, where a read-only file takes no more writes.

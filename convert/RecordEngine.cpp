@@ -38,25 +38,25 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& 
     // Bytes after the last whole record are never read and do not reach the destination.
     const std::uint64_t records = input.Size() / size;
     const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / size);
-    std::vector<std::uint8_t> block(perBlock * size);
 
-    for (std::uint64_t done = 0; done < records;) {
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, records - done));
-        const std::span<std::uint8_t> bytes(block.data(), count * size);
-        input.ReadExactly(bytes);
-        for (std::size_t r = 0; r < count; ++r) {
-            std::uint8_t* record = bytes.data() + r * size;
-            for (const PlacedField& field : fields) {
-                convert.Convert(ShortText(record + field.offset, field.capacity).ClampedText());
+    BlockStream blocks(input, output, perBlock * size, records * size);
+    std::vector<std::span<std::uint8_t>> texts(fields.size());  // of one record
+    std::uint64_t done = 0;
+    while (std::vector<std::uint8_t>* block = blocks.Next()) {
+        for (std::size_t start = 0; start < block->size(); start += size) {
+            std::uint8_t* record = block->data() + start;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                texts[i] = ShortText(record + fields[i].offset, fields[i].capacity).ClampedText();
             }
+            convert.Convert(texts);
         }
-        output.Write(bytes);
-        done += count;
-        if (!progress.KeepGoing(done * size)) {
+        done += block->size();
+        blocks.Write();
+        if (!progress.KeepGoing(done)) {
             throw BatchStopped{};
         }
     }
+    blocks.Finish();
     input.Close();
     if (plan.InPlace()) {
         output.CommitInPlace(*plan.backup);

@@ -1,6 +1,7 @@
 #include "records/LayoutFit.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace konwpl {
 
@@ -14,13 +15,40 @@ bool AsciiLetter(std::uint8_t byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
-std::uint64_t Count(std::span<const std::uint8_t> mask, std::size_t first, std::size_t end) {
-    return static_cast<std::uint64_t>(std::count(mask.begin() + first, mask.begin() + end, 1));
-}
+// The text marks of the prefix, one bit each, so that those of a stretch of it are counted 64
+// at a time: every layout counts the text of every record it reads.
+class TextBits {
+public:
+    explicit TextBits(std::span<const std::uint8_t> mask) : words_((mask.size() + 63) / 64) {
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            words_[i / 64] |= Word{mask[i]} << (i % 64);
+        }
+    }
+
+    bool operator[](std::size_t i) const { return (words_[i / 64] >> (i % 64)) & 1; }
+
+    // The text bytes from `first` up to, not including, `end`.
+    std::uint64_t Count(std::size_t first, std::size_t end) const {
+        std::uint64_t count = 0;
+        while (first < end) {
+            const std::size_t bit = first % 64;
+            const std::size_t bits = std::min<std::size_t>(64 - bit, end - first);
+            const Word word = words_[first / 64] >> bit;
+            count += static_cast<std::uint64_t>(
+                std::popcount(bits == 64 ? word : word & ((Word{1} << bits) - 1)));
+            first += bits;
+        }
+        return count;
+    }
+
+private:
+    using Word = std::uint64_t;
+    std::vector<Word> words_;
+};
 
 // The fit of one layout, with the text of the whole prefix marked once for every layout.
 LayoutFit Fit(const RecordLayout& layout, std::span<const std::uint8_t> prefix,
-              std::span<const std::uint8_t> mask, std::uint64_t fileSize) {
+              const TextBits& marks, std::uint64_t fileSize) {
     LayoutFit result;
     const std::size_t size = layout.size;
     result.wholeRecords = fileSize % size == 0;
@@ -35,8 +63,8 @@ LayoutFit Fit(const RecordLayout& layout, std::span<const std::uint8_t> prefix,
         if (std::all_of(record.begin(), record.end(), [](std::uint8_t b) { return b == 0; })) {
             continue;
         }
-        const std::span<const std::uint8_t> recordMask = mask.subspan(r * size, size);
-        const std::uint64_t recordText = Count(recordMask, 0, size);
+        const std::size_t start = r * size;
+        const std::uint64_t recordText = marks.Count(start, start + size);
         result.textRecords += recordText > 0 ? 1 : 0;
         // A text written over a longer one leaves the longer one's end behind it, and a text
         // emptied by a length of 0 stays whole after the length byte: text that runs on from
@@ -53,10 +81,10 @@ LayoutFit Fit(const RecordLayout& layout, std::span<const std::uint8_t> prefix,
             if (length > 0) {
                 ++nonEmpty;
                 ++valid;
-                held += Count(recordMask, offset, offset + 1 + length);
+                held += marks.Count(start + offset, start + offset + 1 + length);
             }
-            const std::size_t end = offset + 1 + capacity;
-            for (std::size_t i = offset + 1 + length; i < end && recordMask[i] != 0; ++i) {
+            const std::size_t end = start + offset + 1 + capacity;
+            for (std::size_t i = start + offset + 1 + length; i < end && marks[i]; ++i) {
                 ++leftOver;
             }
         });
@@ -96,17 +124,17 @@ std::vector<std::uint8_t> TextMask(std::span<const std::uint8_t> bytes) {
 
 LayoutFit FitLayout(const RecordLayout& layout, std::span<const std::uint8_t> prefix,
                     std::uint64_t fileSize) {
-    return Fit(layout, prefix, TextMask(prefix), fileSize);
+    return Fit(layout, prefix, TextBits(TextMask(prefix)), fileSize);
 }
 
 std::vector<LayoutFit> RankLayouts(std::span<const std::uint8_t> prefix, std::uint64_t fileSize,
                                    Edition edition) {
-    const std::vector<std::uint8_t> mask = TextMask(prefix);
+    const TextBits marks(TextMask(prefix));
     std::vector<LayoutFit> ranking;
     for (int code = 0; code < kTypeCount; ++code) {
         const auto type = static_cast<TTypDokumentu>(code);
         if (const RecordLayout* layout = LayoutFor(type, edition)) {
-            ranking.push_back(Fit(*layout, prefix, mask, fileSize));
+            ranking.push_back(Fit(*layout, prefix, marks, fileSize));
             ranking.back().type = type;
         }
     }

@@ -109,6 +109,23 @@ TEST_F(FileAnalysisTest, WholeTextReadsLines) {
     }
 }
 
+// Without the ranking, the letters and samples are what they are with it.
+TEST_F(FileAnalysisTest, TheRankingCanBeLeftOut) {
+    const fs::path path = Write(
+        "ADRESY.REK", Repeated(Record(tdAdresy, {Encoded("Zażółć gęślą jaźń", kMaz)}), 100 * 557));
+    for (const TTypDokumentu type : {tdAdresy, tdCalyPlik}) {
+        const FileAnalysis ranked = AnalyseFile(path, type, Edition::Standard);
+        const FileAnalysis unranked = AnalyseFile(path, type, Edition::Standard, false);
+        EXPECT_FALSE(ranked.ranking.empty());
+        EXPECT_TRUE(unranked.ranking.empty());
+        EXPECT_EQ(unranked.letters.Verdict(), ranked.letters.Verdict());
+        EXPECT_EQ(unranked.letters.Verdict(), kMaz);
+        EXPECT_EQ(unranked.samples, ranked.samples);
+        EXPECT_EQ(unranked.bytesRead, ranked.bytesRead);
+        EXPECT_EQ(unranked.records, ranked.records);
+    }
+}
+
 // The analysis reads the same few MiB of a 1 GiB file as of a 10 MiB one. The files are sparse:
 // they take no room on the disk.
 TEST_F(FileAnalysisTest, ReadsAtMostAFewMiB) {

@@ -84,6 +84,26 @@ TEST_F(PlLettersTest, EveryPairAgainstTheLetterTable) {
     }
 }
 
+// Every byte of a text of any length, wherever it starts, is translated once.
+TEST_F(PlLettersTest, TranslatesEveryByteOfATextOfAnyLength) {
+    const TranslationTable& table = TranslationFor(PlCharset::Mazovia, PlCharset::CP852);
+    Bytes all(256 + 20);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<std::uint8_t>(i * 37);
+    }
+    for (std::size_t start = 0; start < 9; ++start) {
+        for (std::size_t length = 0; start + length <= all.size(); ++length) {
+            Bytes text = all;
+            Translate(table, std::span(text).subspan(start, length));
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const bool inside = i >= start && i < start + length;
+                ASSERT_EQ(text[i], inside ? table[all[i]] : all[i])
+                    << "start " << start << ", length " << length << ", byte " << i;
+            }
+        }
+    }
+}
+
 TEST_F(PlLettersTest, EachRowHoldsEighteenDifferentBytesAboveAscii) {
     for (PlCharset charset : kPlCharsets) {
         std::set<std::uint8_t> bytes;
@@ -134,6 +154,23 @@ TEST_F(PlLettersTest, ConvertTextWithSelectorsReadsBothIndicesAtEveryCall) {
     ConvertTextWithSelectors(-1, 2, std::span(text));
     EXPECT_EQ(text, Bytes{0xD1});  // A5 is Ń in Mazovia
     EXPECT_EQ(SourceCharset, PlCharset::Mazovia);
+    EXPECT_EQ(TargetCharset, PlCharset::Win1250);
+}
+
+TEST_F(PlLettersTest, ARecordsTextValuesAreEachConvertedWithTheIndicesOfTheCall) {
+    Bytes first = {0x86, 0x61};  // ą a in Mazovia
+    Bytes empty;
+    Bytes second = {0x92, 0x86};  // ł ą
+    const std::span<std::uint8_t> texts[] = {first, empty, second};
+    ConvertTextWithSelectors(1, 0, texts);
+    EXPECT_EQ(first, (Bytes{0xA5, 0x61}));
+    EXPECT_EQ(second, (Bytes{0x88, 0xA5}));
+    EXPECT_EQ(SourceCharset, PlCharset::Mazovia);
+    EXPECT_EQ(TargetCharset, PlCharset::CP852);
+    // Read anew at the next call: each value is translated once, from the source then in force.
+    ConvertTextWithSelectors(-1, 2, texts);
+    EXPECT_EQ(first, (Bytes{0xD1, 0x61}));   // A5 is Ń in Mazovia
+    EXPECT_EQ(second, (Bytes{0x88, 0xD1}));  // 88 is no letter in Mazovia
     EXPECT_EQ(TargetCharset, PlCharset::Win1250);
 }
 

@@ -74,7 +74,7 @@ private:
     std::vector<DialogTopic> declined_;
 };
 
-// Converts with one fixed pair of encodings and counts the calls.
+// Converts with one fixed pair of encodings and counts the text values converted.
 class FixedConvertText : public FixedConversion {
 public:
     using FixedConversion::FixedConversion;
@@ -82,7 +82,11 @@ public:
         ++calls;
         FixedConversion::Convert(text);
     }
-    int calls = 0;
+    void Convert(TextValues texts) override {
+        calls += static_cast<int>(texts.size());
+        FixedConversion::Convert(texts);
+    }
+    int calls = 0;  // text values
 };
 
 // What the batch driver hands an operation once its questions are answered: the plan for `name`

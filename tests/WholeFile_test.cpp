@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 
 #include "TestFiles.h"
 #include "convert/FileError.h"
@@ -85,6 +86,92 @@ TEST_F(WholeFileTest, ACrLfSplitBetweenTwoReadBlocksStaysOneBreak) {
     expected[kTextBlockBytes + 2] = 0x0D;
     expected[kTextBlockBytes + 3] = 0x0A;
     EXPECT_EQ(ConvertedText(file), expected);
+}
+
+// The rule of ConvertWholeText, one byte at a time over the whole text at once.
+Bytes ByteByByte(const Bytes& file, const TranslationTable& table) {
+    Bytes out;
+    bool afterCR = false;
+    for (const std::uint8_t byte : file) {
+        if (byte == 0x0D || (byte == 0x0A && !afterCR)) {
+            out.push_back(0x0D);
+            out.push_back(0x0A);
+        } else if (byte != 0x0A) {
+            out.push_back(table[byte]);
+        }
+        afterCR = byte == 0x0D;
+    }
+    if (!file.empty() && file.back() != 0x0D && file.back() != 0x0A) {
+        out.push_back(0x0D);
+        out.push_back(0x0A);
+    }
+    return out;
+}
+
+TEST_F(WholeFileTest, GivesWhatTheByteByByteRuleGivesWhereverTheBreaksFall) {
+    // Texts of every length up to a few words, and two of more than two blocks, whose bytes are
+    // mostly breaks, letters and 00: every place a break can take in a word and in a block.
+    const TranslationTable& table = TranslationFor(PlCharset::Mazovia, PlCharset::Win1250);
+    std::mt19937 random(1250);
+    const std::uint8_t kinds[] = {0x0D, 0x0A, 0x86, 0xA5, 0x00, 0x61, 0x0C, 0x0E, 0x8D};
+    const auto randomText = [&](std::size_t size, std::size_t plainRun) {
+        Bytes text(size);
+        for (std::uint8_t& byte : text) {
+            byte = random() % plainRun == 0 ? kinds[random() % std::size(kinds)]
+                                            : static_cast<std::uint8_t>(0x20 + random() % 0x60);
+        }
+        return text;
+    };
+    for (std::size_t size = 0; size <= 40; ++size) {
+        const Bytes file = randomText(size, 1 + size % 4);
+        ASSERT_EQ(ConvertedText(file), ByteByByte(file, table)) << "size " << size;
+    }
+    for (const std::size_t plainRun : {3, 60}) {
+        Bytes file = randomText(2 * kTextBlockBytes + 13, plainRun);
+        file[kTextBlockBytes - 1] = 0x0D;  // a CR LF across the first block's end
+        file[kTextBlockBytes] = 0x0A;
+        file[2 * kTextBlockBytes - 1] = 0x0A;  // a lone LF ending the second
+        file[2 * kTextBlockBytes] = 0x62;
+        ASSERT_EQ(ConvertedText(file), ByteByByte(file, table)) << "plain runs " << plainRun;
+    }
+}
+
+TEST_F(WholeFileTest, TextBrokenWithCrLfGivesWhatTheByteByByteRuleGives) {
+    // Lines broken with CR LF only, at every place in a word; then the same text with one lone
+    // CR or LF in it, a 0C or 0E beside a break (one bit away from CR), a pair split between
+    // two blocks, and a block starting with a LF after a block that ended in a CR.
+    const TranslationTable& table = TranslationFor(PlCharset::Mazovia, PlCharset::Win1250);
+    std::mt19937 random(852);
+    Bytes lines;
+    while (lines.size() < 2 * kTextBlockBytes + 100) {
+        for (std::size_t length = random() % 20; length > 0; --length) {
+            lines.push_back(random() % 8 == 0 ? 0x86 : static_cast<std::uint8_t>('a' + length));
+        }
+        lines.push_back(0x0D);
+        lines.push_back(0x0A);
+    }
+    const auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+        Bytes file = lines;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        return file;
+    };
+    const std::size_t middle = kTextBlockBytes / 2;
+    const std::size_t end = kTextBlockBytes;
+    const Bytes files[] = {
+        lines,
+        with(middle, {0x61, 0x0A, 0x61}),
+        with(middle + 3, {0x61, 0x0D, 0x61}),
+        with(middle + 5, {0x0C, 0x0D, 0x0A, 0x0E}),
+        with(end - 1, {0x0D, 0x0A}),
+        with(end - 1, {0x0D, 0x0D, 0x0A}),
+        with(end - 2, {0x0D, 0x0A, 0x0A}),
+        with(end - 1, {0x61, 0x0A}),
+        with(end - 1, {0x0D, 0x61}),
+        with(2 * end - 8, {0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D}),
+    };
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        ASSERT_EQ(ConvertedText(files[i]), ByteByByte(files[i], table)) << "file " << i;
+    }
 }
 
 TEST_F(WholeFileTest, InPlaceRunsTheBackupProtocol) {

@@ -50,6 +50,8 @@ private slots:
     void secondaryWindows();
     void convertReadsSelectorsAtEveryCall_data();
     void convertReadsSelectorsAtEveryCall();
+    void convertRecordReadsSelectorsAtEveryCall_data();
+    void convertRecordReadsSelectorsAtEveryCall();
     void realConversion_data();
     void realConversion();
     void waitCursorWhileBatchRuns();
@@ -322,6 +324,33 @@ void Unit_Main_test::convertReadsSelectorsAtEveryCall() {
     QByteArray bytes = Encode(text, from);
     window.Convert({reinterpret_cast<std::uint8_t*>(bytes.data()), std::size_t(bytes.size())});
     QCOMPARE(bytes, Encode(text, to));
+}
+
+void Unit_Main_test::convertRecordReadsSelectorsAtEveryCall_data() {
+    convertReadsSelectorsAtEveryCall_data();
+}
+
+// The text values of one record, handed over at once, are each converted with the selectors as
+// they stand at the call.
+void Unit_Main_test::convertRecordReadsSelectorsAtEveryCall() {
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(PlCharset, from);
+    QFETCH(PlCharset, to);
+    Tfrm_Main window(Edition::Standard);
+    const QString first = QStringLiteral("Zażółć gęślą jaźń");
+    const QString second = QStringLiteral("ŁÓDŹ");
+
+    window.cbb_1->setCurrentIndex(source);
+    window.cbb_2->setCurrentIndex(target);
+    QByteArray a = Encode(first, from);
+    QByteArray b = Encode(second, from);
+    const std::span<std::uint8_t> texts[] = {
+        {reinterpret_cast<std::uint8_t*>(a.data()), std::size_t(a.size())},
+        {reinterpret_cast<std::uint8_t*>(b.data()), std::size_t(b.size())}};
+    window.Convert(konwpl::TextValues(texts));
+    QCOMPARE(a, Encode(first, to));
+    QCOMPARE(b, Encode(second, to));
 }
 
 void Unit_Main_test::realConversion_data() {
