@@ -447,6 +447,10 @@ void Tfrm_Main::createEncodingStrip() {
     cbb_1->setObjectName(QStringLiteral("cbb_1"));
     cbb_2 = new QComboBox(pnl_12);
     cbb_2->setObjectName(QStringLiteral("cbb_2"));
+    connect(cbb_1, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { sourceEntry_ = entry; });
+    connect(cbb_2, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { targetEntry_ = entry; });
     for (QComboBox* selector : {cbb_1, cbb_2}) {
         selector->setEditable(false);
         for (const std::string_view name : kCharsetNames) {
@@ -752,11 +756,7 @@ DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption,
 }
 
 void Tfrm_Main::Convert(std::span<std::uint8_t> text) {
-    ConvertTextWithSelectors(cbb_1->currentIndex(), cbb_2->currentIndex(), text);
-}
-
-void Tfrm_Main::Convert(TextValues texts) {
-    ConvertTextWithSelectors(cbb_1->currentIndex(), cbb_2->currentIndex(), texts);
+    ConvertTextWithSelectors(sourceEntry_, targetEntry_, text);
 }
 
 EncodingPair Tfrm_Main::Chosen() const {

@@ -65,9 +65,10 @@ public:
                              konwpl::DialogIcon icon, konwpl::DialogButtons buttons,
                              konwpl::DialogTopic topic) override;
     // konwpl::ConvertText: from the encoding chosen in cbb_1 to the one in cbb_2, read anew at
-    // every call, for one text value or for all those of a record.
+    // every text value. The record engine hands over a record's values at once; each is still
+    // converted on its own.
+    using konwpl::ConvertText::Convert;
     void Convert(std::span<std::uint8_t> text) override;
-    void Convert(konwpl::TextValues texts) override;
     konwpl::EncodingPair Chosen() const override;
 
     // The controls, by the names the program has always given them (as a form's published
@@ -163,6 +164,11 @@ private:
     QString lv_1Folder;
     QString lv_2Folder;
     int SortColumn = 0;  // the header last clicked, in either list
+    // The entries chosen in cbb_1 and cbb_2, kept as they change: reading a selector through
+    // Qt at each of the millions of text values of a large file would cost more than the
+    // conversion itself.
+    int sourceEntry_ = -1;
+    int targetEntry_ = -1;
     bool batchRunning_ = false;
     konwpl::WindowProgress* following_ = nullptr;  // how the batch running is followed
 };

@@ -55,11 +55,10 @@ BENCHMARK(BM_ConvertTextWithSelectors)->Arg(10)->Arg(40);
 // selectors stand behind calls the compiler cannot see into, as a widget's state does.
 class SelectorConversion : public ConvertText {
 public:
+    // As the window: the selectors read at every text value, also when the engine hands over
+    // a record's values at once.
     void Convert(std::span<std::uint8_t> text) override {
         ConvertTextWithSelectors(SourceIndex(), TargetIndex(), text);
-    }
-    void Convert(TextValues texts) override {
-        ConvertTextWithSelectors(SourceIndex(), TargetIndex(), texts);
     }
     EncodingPair Chosen() const override { return {PlCharset::Mazovia, PlCharset::CP852}; }
 

@@ -65,19 +65,9 @@ PlCharset CharsetForSelector(int index, PlCharset current) {
 }
 
 void ConvertTextWithSelectors(int sourceIndex, int targetIndex, std::span<std::uint8_t> text) {
-    ConvertTextWithSelectors(sourceIndex, targetIndex, TextValues(&text, 1));
-}
-
-void ConvertTextWithSelectors(int sourceIndex, int targetIndex, TextValues texts) {
     SourceCharset = CharsetForSelector(sourceIndex, SourceCharset);
     TargetCharset = CharsetForSelector(targetIndex, TargetCharset);
-    if (SourceCharset == TargetCharset) {
-        return;
-    }
-    const TranslationTable& table = TranslationFor(SourceCharset, TargetCharset);
-    for (const std::span<std::uint8_t> text : texts) {
-        Translate(table, text);
-    }
+    ConvertPolishLetters(TargetCharset, text);
 }
 
 }  // namespace konwpl

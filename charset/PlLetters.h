@@ -166,8 +166,5 @@ PlCharset CharsetForSelector(int index, PlCharset current);
 // What every front end does when a conversion job hands it one text value: take the two
 // selectors' indices into SourceCharset and TargetCharset, then convert `text` in place.
 void ConvertTextWithSelectors(int sourceIndex, int targetIndex, std::span<std::uint8_t> text);
-// The same for the text values of one record, handed over at once: the indices are taken once,
-// and each value is converted with them.
-void ConvertTextWithSelectors(int sourceIndex, int targetIndex, TextValues texts);
 
 }  // namespace konwpl

@@ -146,31 +146,14 @@ TEST_F(PlLettersTest, SelectorIndicesMapToCharsets) {
 
 TEST_F(PlLettersTest, ConvertTextWithSelectorsReadsBothIndicesAtEveryCall) {
     Bytes text = {0x86};  // ą in Mazovia
-    ConvertTextWithSelectors(1, 0, std::span(text));
+    ConvertTextWithSelectors(1, 0, text);
     EXPECT_EQ(text, Bytes{0xA5});
     EXPECT_EQ(SourceCharset, PlCharset::Mazovia);
     EXPECT_EQ(TargetCharset, PlCharset::CP852);
     // No entry chosen in the source selector: the previous source stays in force.
-    ConvertTextWithSelectors(-1, 2, std::span(text));
+    ConvertTextWithSelectors(-1, 2, text);
     EXPECT_EQ(text, Bytes{0xD1});  // A5 is Ń in Mazovia
     EXPECT_EQ(SourceCharset, PlCharset::Mazovia);
-    EXPECT_EQ(TargetCharset, PlCharset::Win1250);
-}
-
-TEST_F(PlLettersTest, ARecordsTextValuesAreEachConvertedWithTheIndicesOfTheCall) {
-    Bytes first = {0x86, 0x61};  // ą a in Mazovia
-    Bytes empty;
-    Bytes second = {0x92, 0x86};  // ł ą
-    const std::span<std::uint8_t> texts[] = {first, empty, second};
-    ConvertTextWithSelectors(1, 0, texts);
-    EXPECT_EQ(first, (Bytes{0xA5, 0x61}));
-    EXPECT_EQ(second, (Bytes{0x88, 0xA5}));
-    EXPECT_EQ(SourceCharset, PlCharset::Mazovia);
-    EXPECT_EQ(TargetCharset, PlCharset::CP852);
-    // Read anew at the next call: each value is translated once, from the source then in force.
-    ConvertTextWithSelectors(-1, 2, texts);
-    EXPECT_EQ(first, (Bytes{0xD1, 0x61}));   // A5 is Ń in Mazovia
-    EXPECT_EQ(second, (Bytes{0x88, 0xD1}));  // 88 is no letter in Mazovia
     EXPECT_EQ(TargetCharset, PlCharset::Win1250);
 }
 
