@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "WindowTests.h"
 #include "app/MessageBoxes.h"
 #include "app/QtTranslation.h"
 #include "app/Unit_Main.h"
@@ -32,61 +33,12 @@
 #include <windows.h>
 
 using namespace konwpl;
+using namespace windowtests;
 
 namespace {
 
 constexpr char kA_Mazovia = char(0x86);  // ą
 constexpr char kA_CP852 = char(0xA5);
-
-// A message box as the user saw it, its buttons from left to right.
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-    bool iconShown;
-    QStringList buttons;
-};
-
-// Records every modal box a step opens and presses the scripted answers in turn (OK where the
-// script has run out).
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {})
-        : answers_(std::move(answers)) {
-        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Look);
-        timer_.start(10);
-    }
-    const QList<SeenBox>& seen() const { return seen_; }
-
-private:
-    void Look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        QList<QAbstractButton*> buttons = box->buttons();
-        std::sort(buttons.begin(), buttons.end(), [](const auto* a, const auto* b) {
-            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
-        });
-        QStringList texts;
-        for (const QAbstractButton* button : buttons) {
-            texts << button->text();
-        }
-        seen_.push_back(
-            {box->windowTitle(), box->text(), box->icon(), !box->iconPixmap().isNull(), texts});
-        const QMessageBox::StandardButton answer =
-            answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
-        if (QAbstractButton* button = box->button(answer)) {
-            button->click();
-        } else {
-            box->done(QMessageBox::Ok);
-        }
-    }
-
-    QList<QMessageBox::StandardButton> answers_;
-    QList<SeenBox> seen_;
-    QTimer timer_;
-};
 
 // The system drive as Windows names it ("C:").
 QString SystemDrive() {
@@ -110,21 +62,6 @@ QString OverwriteQuestion(const QString& path) {
         .arg(EngineText(path));
 }
 
-QStringList ShownNames(const QTableView* list) {
-    QStringList names;
-    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
-        names << list->model()
-                     ->index(row, 0, list->rootIndex())
-                     .data(QFileSystemModel::FileNameRole)
-                     .toString();
-    }
-    return names;
-}
-
-bool WaitForNames(const QTableView* list, const QStringList& names) {
-    return QTest::qWaitFor([&] { return ShownNames(list) == names; }, 5000);
-}
-
 bool WaitForName(const QTableView* list, const QString& name) {
     return QTest::qWaitFor([&] { return ShownNames(list).contains(name); }, 5000);
 }
@@ -133,7 +70,8 @@ QString ListFolder(const QTableView* list) {
     return list->rootIndex().data(QFileSystemModel::FilePathRole).toString();
 }
 
-void Apply(QLineEdit* box, QPushButton* refresh, const QString& text) {
+// A folder box given the text exactly as typed, then applied.
+void Type(QLineEdit* box, QPushButton* refresh, const QString& text) {
     box->setText(text);
     refresh->click();
 }
@@ -147,17 +85,6 @@ bool SelectRow(QTableView* list, const QString& name) {
     list->selectionModel()->select(list->model()->index(row, 0, list->rootIndex()),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     return true;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Address records (557 bytes, standard edition) whose every text field holds one "ą".
@@ -182,12 +109,6 @@ QString NameIn(const QString& folder, const QString& name) {
         }
     }
     return {};
-}
-
-std::unique_ptr<Tfrm_Main> NewWindow() {
-    auto window = std::make_unique<Tfrm_Main>(Edition::Standard);
-    window->show();
-    return window;
 }
 
 // A file at the root of the system drive (under Wine the prefix's drive_c), gone again
@@ -267,12 +188,12 @@ void Unit_Main_Windows_test::driveLetterInFolderBox() {
     QFETCH(QString, folder);
     QTemporaryDir elsewhere;
     auto window = NewWindow();
-    Apply(window->edt_1, window->btn_SourceChange, Native(elsewhere.path()));
-    Apply(window->edt_2, window->btn_DestChange, Native(elsewhere.path()));
+    Type(window->edt_1, window->btn_SourceChange, Native(elsewhere.path()));
+    Type(window->edt_2, window->btn_DestChange, Native(elsewhere.path()));
 
     BoxAnswerer answerer;
-    Apply(window->edt_1, window->btn_SourceChange, typed);
-    Apply(window->edt_2, window->btn_DestChange, typed);
+    Type(window->edt_1, window->btn_SourceChange, typed);
+    Type(window->edt_2, window->btn_DestChange, typed);
 
     QCOMPARE(answerer.seen().size(), 0);
     QCOMPARE(window->SourceFolder(), folder);
@@ -293,8 +214,8 @@ void Unit_Main_Windows_test::driveRootAsDestinationAndInPlace() {
     const QByteArray cp852 = AddressFile(2, kA_CP852);
     WriteFile(QDir(source.path()).filePath(root.name()), mazovia);
     auto window = NewWindow();
-    Apply(window->edt_1, window->btn_SourceChange, Native(source.path()));
-    Apply(window->edt_2, window->btn_DestChange, SystemDrive().toLower());
+    Type(window->edt_1, window->btn_SourceChange, Native(source.path()));
+    Type(window->edt_2, window->btn_DestChange, SystemDrive().toLower());
     QVERIFY(WaitForNames(window->lv_1, {root.name()}));
     QVERIFY(SelectRow(window->lv_1, root.name()));
 
@@ -307,7 +228,7 @@ void Unit_Main_Windows_test::driveRootAsDestinationAndInPlace() {
     QVERIFY(WaitForName(window->lv_2, root.name()));
 
     // In place at the root: the file's own question, then the backup C:\NAMEtemp08.
-    Apply(window->edt_1, window->btn_SourceChange, SystemDrive().toLower() + "\\");
+    Type(window->edt_1, window->btn_SourceChange, SystemDrive().toLower() + "\\");
     QVERIFY(WaitForName(window->lv_1, root.name()));
     QVERIFY(SelectRow(window->lv_1, root.name()));
     BoxAnswerer inPlace({QMessageBox::Yes});
@@ -330,8 +251,8 @@ void Unit_Main_Windows_test::wholePathUpperCasedInOverwriteQuestion() {
     WriteFile(from + "/adresy.rek", AddressFile(3, kA_Mazovia));
     WriteFile(to + "/adresy.rek", "an older file");
     auto window = NewWindow();
-    Apply(window->edt_1, window->btn_SourceChange, Native(from));
-    Apply(window->edt_2, window->btn_DestChange, Native(to));
+    Type(window->edt_1, window->btn_SourceChange, Native(from));
+    Type(window->edt_2, window->btn_DestChange, Native(to));
     QVERIFY(WaitForNames(window->lv_1, {"adresy.rek"}));
     QVERIFY(SelectRow(window->lv_1, "adresy.rek"));
 
@@ -344,7 +265,7 @@ void Unit_Main_Windows_test::wholePathUpperCasedInOverwriteQuestion() {
     QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("\\CEL ŻÓŁW\\ADRESY.REK")));
     QCOMPARE(answerer.seen()[0].icon, QMessageBox::Warning);
     QVERIFY(answerer.seen()[0].iconShown);
-    QCOMPARE(answerer.seen()[0].buttons, (QStringList{"&Yes", "&No"}));
+    QCOMPARE(answerer.seen()[0].buttonTexts, (QStringList{"&Yes", "&No"}));
     QCOMPARE(Entries(to).size(), 1);
     QCOMPARE(Entries(to)[0].toUpper(), QStringLiteral("ADRESY.REK"));
     QCOMPARE(ReadFile(to + "/ADRESY.REK"), AddressFile(3, kA_CP852));
@@ -365,7 +286,7 @@ void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
     const QByteArray cp852 = AddressFile(2, kA_CP852);
     WriteFile(file, mazovia);
     auto window = NewWindow();
-    Apply(window->edt_1, window->btn_SourceChange, Native(folder.path()));
+    Type(window->edt_1, window->btn_SourceChange, Native(folder.path()));
     window->btn_1->click();
     QVERIFY(WaitForNames(window->lv_1, {"adresy.rek"}));
     QVERIFY(SelectRow(window->lv_1, "adresy.rek"));
@@ -375,7 +296,7 @@ void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
         window->btn_Adresy->click();
         QCOMPARE(first.seen().size(), 1);
         QCOMPARE(first.seen()[0].text, OverwriteQuestion(file));
-        QCOMPARE(first.seen()[0].buttons, (QStringList{"&Tak", "&Nie"}));
+        QCOMPARE(first.seen()[0].buttonTexts, (QStringList{"&Tak", "&Nie"}));
     }
     // The backup bears the upper-cased name; the file keeps its own in the letters that the
     // file system keeps (Wine the old ones, Windows may take the upper-cased).
@@ -398,7 +319,7 @@ void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
              qPrintable(second.seen()[1].text));
     QCOMPARE(second.seen()[1].icon, QMessageBox::Question);
     QVERIFY(second.seen()[1].iconShown);
-    QCOMPARE(second.seen()[1].buttons, (QStringList{"&Tak", "&Nie"}));
+    QCOMPARE(second.seen()[1].buttonTexts, (QStringList{"&Tak", "&Nie"}));
     QCOMPARE(ReadFile(folder.filePath(name)), cp852);
     QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), mazovia);
     QCoreApplication::removeTranslator(&polish);
@@ -417,14 +338,14 @@ void Unit_Main_Windows_test::badFolderOnAnotherDrive() {
     auto window = NewWindow();
 
     BoxAnswerer answerer;
-    Apply(window->edt_1, window->btn_SourceChange, missing);
+    Type(window->edt_1, window->btn_SourceChange, missing);
 
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen()[0].text, QStringLiteral("Error setting path: \"%1\"").arg(missing));
     QCOMPARE(answerer.seen()[0].caption, ProgramTitle());
     QCOMPARE(answerer.seen()[0].icon, QMessageBox::Critical);
     QVERIFY(answerer.seen()[0].iconShown);
-    QCOMPARE(answerer.seen()[0].buttons, QStringList{"OK"});
+    QCOMPARE(answerer.seen()[0].buttonTexts, QStringList{"OK"});
     QCOMPARE(window->SourceFolder(), SystemDrive().toUpper() + "\\");
 }
 

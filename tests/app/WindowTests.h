@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
+    QStringList buttonTexts{};  // from left to right, as shown
+    bool iconShown = false;
     bool leftByEscapeOrClose = false;  // set when the box was tried that way first
     Qt::CursorShape cursor = Qt::ArrowCursor;
 };
@@ -62,6 +65,14 @@ private:
             return;
         }
         SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](const auto* a, const auto* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (const QAbstractButton* button : buttons) {
+            seen.buttonTexts << button->text();
+        }
+        seen.iconShown = !box->iconPixmap().isNull();
         if (const QCursor* cursor = QApplication::overrideCursor()) {
             seen.cursor = cursor->shape();
         }
