@@ -32,9 +32,10 @@ std::string TextOf(const fs::path& path) {
 
 // Runs the child; its output goes to `output`.
 int RunChild(int step, std::size_t scenario, const fs::path& root, const fs::path& output) {
-    std::string command = '"' + ProgramPath(KONWPL_CRASH_CHILD) + "\" " + std::to_string(step) +
-                          ' ' + std::to_string(scenario) + " \"" + ProgramPath(root.string()) +
-                          "\" >\"" + ProgramPath(output.string()) + "\" 2>&1";
+    std::string command = '"' + BuildMachinePath(KONWPL_CRASH_CHILD) + "\" " +
+                          std::to_string(step) + ' ' + std::to_string(scenario) + " \"" +
+                          BuildMachinePath(root.string()) + "\" >\"" +
+                          BuildMachinePath(output.string()) + "\" 2>&1";
 #ifdef _WIN32
     command = '"' + command + '"';  // cmd /c strips one pair of quotes around the whole line
     return std::system(command.c_str());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "charset/PlLetters.h"
 #include "convert/FileAnalysis.h"
 #include "records/REKORDY.h"
@@ -38,14 +39,7 @@ std::string WordListPath() {
     if (const char* path = std::getenv("KONWPL_POLISH_WORDS")) {
         return path;
     }
-    std::string path = KONWPL_POLISH_WORDS;
-#ifdef _WIN32
-    if (!path.empty() && path.front() == '/') {
-        path = "Z:" + path;
-    }
-    std::replace(path.begin(), path.end(), '/', '\\');
-#endif
-    return path;
+    return testing::BuildMachinePath(KONWPL_POLISH_WORDS);
 }
 
 // A word as letters: an ASCII letter as itself, a Polish letter as 256 + its row in

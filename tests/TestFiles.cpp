@@ -35,7 +35,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
-std::string ProgramPath(std::string path) {
+std::string BuildMachinePath(std::string path) {
 #ifdef _WIN32
     if (!path.empty() && path.front() == '/') {
         path = "Z:" + path;

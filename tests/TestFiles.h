@@ -36,7 +36,7 @@ private:
 
 // A path of the build machine as a program of the build sees it: as it stands natively; under
 // Wine, which shows / as drive Z:, with that drive and backslashes.
-std::string ProgramPath(std::string path);
+std::string BuildMachinePath(std::string path);
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadBytes(const std::filesystem::path& path);

@@ -29,7 +29,7 @@ inline std::string CliProgram() {
     if (const char* path = std::getenv("KONWPL_CLI")) {
         return path;
     }
-    return ProgramPath(KONWPL_CLI_PATH);
+    return BuildMachinePath(KONWPL_CLI_PATH);
 }
 
 // The file's text, without the CR of Windows' line breaks.
