@@ -25,14 +25,7 @@ const QString kLast = QStringLiteral("ŚĆ ŻŹ Ń");
 
 // An address record as KV720 writes one: two texts, the other fields empty, zeros around them.
 QByteArray Address(const QString& first, const QString& last, PlCharset charset) {
-    QByteArray record(557, '\0');
-    const auto put = [&](int offset, const QString& text) {
-        record[offset] = char(text.size());
-        record.replace(offset + 1, int(text.size()), Encode(text, charset));
-    };
-    put(4, first);
-    put(527, last);
-    return record;
+    return AddressRecord(first, last, charset, '\0');
 }
 
 // Runs `step`, and looks at the preview when it comes up, then closes it. False when no

@@ -185,10 +185,11 @@ inline QByteArray Encode(const QString& text, PlCharset charset) {
 }
 
 // An address record (557 bytes, standard edition) with text in its first and last field and
-// every other field empty. The bytes outside the texts hold Mazovia letters too: they are not
-// text and must stay.
-inline QByteArray AddressRecord(const QString& first, const QString& last, PlCharset charset) {
-    QByteArray record(557, char(0x86));  // Mazovia "ą" everywhere
+// every other field empty. By default the bytes outside the texts hold Mazovia letters too:
+// they are not text and must stay. KV720 itself writes zeros there (`between` 0).
+inline QByteArray AddressRecord(const QString& first, const QString& last, PlCharset charset,
+                                char between = char(0x86) /* Mazovia "ą" */) {
+    QByteArray record(557, between);
     ForEachTextField(*LayoutFor(tdAdresy, Edition::Standard),
                      [&](std::size_t offset, std::uint8_t) { record[qsizetype(offset)] = 0; });
     const auto put = [&](int offset, const QString& text) {
