@@ -17,10 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDone = 0;
-constexpr int kUsage = 2;
-constexpr int kFailure = 3;
-
 // Address records whose first field holds "Zażółć gęślą jaźń" in Mazovia: per record 9 Mazovia
 // letters, of which 4 bytes are CP-852 letters too (ó, Ź, ć, Ą) and none Windows-1250 ones.
 Bytes Addresses(std::size_t records, Edition edition = Edition::Standard) {

@@ -27,11 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDone = 0;
-constexpr int kSkipped = 1;
-constexpr int kUsage = 2;
-constexpr int kFailure = 3;
-
 // The standard address record of the tests: field 1 (offset 4) holds "ąćęł" in Mazovia; a
 // Mazovia ą also stands before it, after its text within its capacity, and after the last field.
 Bytes AddressRecord() {

@@ -19,6 +19,12 @@
 
 namespace konwpl::testing {
 
+// konwpl-cli's exit statuses, as a script reads them.
+constexpr int kDone = 0;
+constexpr int kSkipped = 1;
+constexpr int kUsage = 2;
+constexpr int kFailure = 3;
+
 struct CliRun {
     int status = -1;
     std::string out;
