@@ -1,11 +1,5 @@
-// The only file of the core that includes system headers. One branch per system.
-#include "convert/Platform.h"
-
-#include <cerrno>
-
-#include "convert/PathNames.h"
-
-#ifdef _WIN32
+// The file services on Windows, through its wide (UTF-16) calls. With PlatformPosix.cpp, the
+// only files of the core that include system headers; the build compiles one of the two.
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0A00
 #endif
@@ -14,12 +8,12 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "convert/PathNames.h"
+#include "convert/files/Platform.h"
 
 namespace konwpl::platform {
 
@@ -27,21 +21,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code LastErrno() {
-    return {errno, std::generic_category()};
-}
-
-// One read or write of the C runtime takes at most this much on Windows (an unsigned int).
+// One read or write of the C runtime takes at most this much (it counts in an unsigned int).
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-
-}  // namespace
-
-#ifdef _WIN32
-
-namespace {
 
 std::error_code LastError() {
     return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+// Each call of the C runtime starts with no system error noted, so that CrtError can tell
+// whether the system gave one.
+void ClearCrtError() {
+    _doserrno = 0;
+}
+
+// The failure of a call of the C runtime: the system's own code where the runtime had one from
+// the system (a sharing violation, which errno can only call EACCES), else errno.
+std::error_code CrtError() {
+    const unsigned long system = _doserrno;
+    if (system != 0) {
+        return {static_cast<int>(system), std::system_category()};
+    }
+    return {errno, std::generic_category()};
+}
+
+// Windows refuses to rename over or to delete a file that another program holds open with
+// ERROR_ACCESS_DENIED, as it refuses a file that the user may not change. Opening the file for
+// deletion, sharing everything, tells the two apart: a program that holds it without sharing
+// its deletion (KV720 with its data open) makes that fail with a sharing violation.
+std::error_code HeldOrDenied(std::error_code error, const fs::path& path) {
+    if (error.value() != ERROR_ACCESS_DENIED) {
+        return error;
+    }
+    const HANDLE handle =
+        CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return error;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION
+               ? std::error_code(ERROR_SHARING_VIOLATION, std::system_category())
+               : error;
 }
 
 HANDLE HandleOf(NativeFile file) {
@@ -98,9 +118,10 @@ std::error_code StatOpenFile(NativeFile file, FileFacts& facts) {
 }
 
 std::error_code OpenForReading(const fs::path& path, NativeFile& file) {
+    ClearCrtError();
     if (_wsopen_s(&file, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0) != 0) {
         file = kNoFile;
-        return LastErrno();
+        return CrtError();
     }
     if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) {
         _close(file);
@@ -111,36 +132,40 @@ std::error_code OpenForReading(const fs::path& path, NativeFile& file) {
 }
 
 std::error_code CreateNew(const fs::path& path, NativeFile& file) {
+    ClearCrtError();
     if (_wsopen_s(&file, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                   _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0) {
         file = kNoFile;
-        return LastErrno();
+        return CrtError();
     }
     return {};
 }
 
 std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got) {
+    ClearCrtError();
     const int n = _read(file, buffer, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));
     if (n < 0) {
         got = 0;
-        return LastErrno();
+        return CrtError();
     }
     got = static_cast<std::size_t>(n);
     return {};
 }
 
 std::error_code Write(NativeFile file, const void* buffer, std::size_t size, std::size_t& put) {
+    ClearCrtError();
     const int n = _write(file, buffer, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));
     if (n < 0) {
         put = 0;
-        return LastErrno();
+        return CrtError();
     }
     put = static_cast<std::size_t>(n);
     return {};
 }
 
 std::error_code FlushToDisk(NativeFile file) {
-    return _commit(file) == 0 ? std::error_code{} : LastErrno();
+    ClearCrtError();
+    return _commit(file) == 0 ? std::error_code{} : CrtError();
 }
 
 // Windows' cache manager writes a file's data out in the background on its own.
@@ -170,7 +195,8 @@ std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepT
 }
 
 std::error_code Close(NativeFile file) {
-    return _close(file) == 0 ? std::error_code{} : LastErrno();
+    ClearCrtError();
+    return _close(file) == 0 ? std::error_code{} : CrtError();
 }
 
 std::error_code RenameReplacing(const fs::path& from, const fs::path& to) {
@@ -183,7 +209,7 @@ std::error_code RenameReplacing(const fs::path& from, const fs::path& to) {
     std::error_code error = LastError();
     const DWORD attributes = AttributesOf(to);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
-        return error;
+        return HeldOrDenied(HeldOrDenied(error, to), from);
     }
     // A read-only file in the way: the user has agreed that it be replaced.
     SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -192,7 +218,7 @@ std::error_code RenameReplacing(const fs::path& from, const fs::path& to) {
     }
     error = LastError();
     SetFileAttributesW(to.c_str(), attributes);
-    return error;
+    return HeldOrDenied(HeldOrDenied(error, to), from);
 }
 
 std::error_code HardLink(const fs::path& existing, const fs::path& link) {
@@ -205,7 +231,7 @@ std::error_code Remove(const fs::path& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     }
-    return DeleteFileW(path.c_str()) ? std::error_code{} : LastError();
+    return DeleteFileW(path.c_str()) ? std::error_code{} : HeldOrDenied(LastError(), path);
 }
 
 std::error_code SetReadOnly(const fs::path& path, bool readOnly) {
@@ -232,10 +258,12 @@ std::error_code TakeLock(const fs::path& path, NativeFile& file) {
             CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
+            ClearCrtError();
             file = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR);
             if (file == -1) {
+                const std::error_code error = CrtError();
                 CloseHandle(handle);
-                return LastErrno();
+                return error;
             }
             return {};
         }
@@ -255,208 +283,73 @@ void ReleaseLock(const fs::path&, NativeFile file) {
     _close(file);
 }
 
+std::optional<FileCause> SystemCause(std::error_code code) {
+    if (code.category() != std::system_category()) {
+        return std::nullopt;  // an errno value of the C runtime
+    }
+    switch (static_cast<DWORD>(code.value())) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:  // a range of the file locked by the program that has it open
+        case ERROR_USER_MAPPED_FILE:
+            return FileCause::InUse;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_NETWORK_ACCESS_DENIED:
+            return FileCause::NoPermission;
+        case ERROR_WRITE_PROTECT:
+            return FileCause::ReadOnly;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileCause::DiskFull;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return FileCause::PathTooLong;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+            return FileCause::NotFound;
+        case ERROR_CRC:
+        case ERROR_SECTOR_NOT_FOUND:
+        case ERROR_WRITE_FAULT:
+        case ERROR_READ_FAULT:
+        case ERROR_IO_DEVICE:
+            return FileCause::DiskError;
+        default:
+            return FileCause::Other;
+    }
+}
+
+// Windows' own text in its own language, from UTF-16: the narrow text of the C++ library is in
+// the ANSI code page, which a UTF-8 reader shows garbled ("Odm\xF3wiono dost\xEApu").
+std::string SystemText(std::error_code code) {
+    if (code.category() != std::system_category()) {
+        return {};  // the C runtime's texts are English only
+    }
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code.value()), 0, reinterpret_cast<wchar_t*>(&buffer), 0,
+        nullptr);
+    std::wstring text(buffer, length);
+    LocalFree(buffer);
+    // Without the line break and the full stop that end it, since it stands inside a sentence.
+    while (!text.empty() && (text.back() == L'.' || text.back() == L'\r' || text.back() == L'\n' ||
+                             text.back() == L' ')) {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        return {};
+    }
+    const int wide = static_cast<int>(text.size());
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
 fs::path UpperCasedPath(const fs::path& path) {
     return UpperCaseName(path);
 }
-
-#else
-
-namespace {
-
-std::error_code FactsOfStat(const struct stat& info, FileFacts& facts) {
-    facts.kind = S_ISREG(info.st_mode)   ? FileKind::Regular
-                 : S_ISDIR(info.st_mode) ? FileKind::Directory
-                                         : FileKind::Other;
-    facts.identity = {static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino)};
-    facts.size = static_cast<std::uint64_t>(info.st_size);
-    facts.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
-    facts.owner = static_cast<std::int64_t>(info.st_uid);
-    facts.group = static_cast<std::int64_t>(info.st_gid);
-    facts.modified =
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    return {};
-}
-
-}  // namespace
-
-std::error_code StatFile(const fs::path& path, FileFacts& facts) {
-    facts = {};
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? std::error_code{} : LastErrno();
-    }
-    return FactsOfStat(info, facts);
-}
-
-std::error_code StatOpenFile(NativeFile file, FileFacts& facts) {
-    facts = {};
-    struct stat info {};
-    if (::fstat(file, &info) != 0) {
-        return LastErrno();
-    }
-    return FactsOfStat(info, facts);
-}
-
-std::error_code OpenForReading(const fs::path& path, NativeFile& file) {
-    // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer.
-    file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file < 0) {
-        return LastErrno();
-    }
-    struct stat info {};
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const std::error_code error =
-            S_ISREG(info.st_mode) ? LastErrno() : std::make_error_code(std::errc::invalid_argument);
-        ::close(file);
-        file = kNoFile;
-        return error;
-    }
-    ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
-    return {};
-}
-
-std::error_code CreateNew(const fs::path& path, NativeFile& file) {
-    file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    return file < 0 ? LastErrno() : std::error_code{};
-}
-
-std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got) {
-    for (;;) {
-        const ssize_t n = ::read(file, buffer, size < kMaxChunk ? size : kMaxChunk);
-        if (n >= 0) {
-            got = static_cast<std::size_t>(n);
-            return {};
-        }
-        if (errno != EINTR) {
-            got = 0;
-            return LastErrno();
-        }
-    }
-}
-
-std::error_code Write(NativeFile file, const void* buffer, std::size_t size, std::size_t& put) {
-    for (;;) {
-        const ssize_t n = ::write(file, buffer, size < kMaxChunk ? size : kMaxChunk);
-        if (n >= 0) {
-            put = static_cast<std::size_t>(n);
-            return {};
-        }
-        if (errno != EINTR) {
-            put = 0;
-            return LastErrno();
-        }
-    }
-}
-
-std::error_code FlushToDisk(NativeFile file) {
-    return ::fsync(file) == 0 ? std::error_code{} : LastErrno();
-}
-
-void StartWriteBack(NativeFile file, std::uint64_t offset, std::uint64_t size) {
-#ifdef POSIX_FADV_DONTNEED
-    // Linux starts writing the range's pages out when told the program needs them no more, and
-    // does not wait for the disk. Without it they would wait in memory for fsync: the disk
-    // would write nothing while the file is converted, and everything after.
-    ::posix_fadvise(file, static_cast<off_t>(offset), static_cast<off_t>(size),
-                    POSIX_FADV_DONTNEED);
-#else
-    (void)file;
-    (void)offset;
-    (void)size;
-#endif
-}
-
-std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepTime) {
-    // The owner first: a change of owner clears the set-id bits that fchmod then sets. Only root
-    // may give a file away; for anyone else the file stays theirs.
-    if (like.owner >= 0 && ::geteuid() == 0) {
-        if (::fchown(file, static_cast<uid_t>(like.owner), static_cast<gid_t>(like.group)) != 0) {
-            return LastErrno();
-        }
-    }
-    if (::fchmod(file, static_cast<mode_t>(like.mode & 0777)) != 0) {
-        return LastErrno();
-    }
-    if (keepTime) {
-        struct timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_OMIT;
-        times[1].tv_sec = static_cast<time_t>(like.modified / 1'000'000'000);
-        times[1].tv_nsec = static_cast<long>(like.modified % 1'000'000'000);
-        if (::futimens(file, times) != 0) {
-            return LastErrno();
-        }
-    }
-    return {};
-}
-
-std::error_code Close(NativeFile file) {
-    return ::close(file) == 0 ? std::error_code{} : LastErrno();
-}
-
-std::error_code RenameReplacing(const fs::path& from, const fs::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : LastErrno();
-}
-
-std::error_code HardLink(const fs::path& existing, const fs::path& link) {
-    return ::link(existing.c_str(), link.c_str()) == 0 ? std::error_code{} : LastErrno();
-}
-
-std::error_code Remove(const fs::path& path) {
-    return ::unlink(path.c_str()) == 0 ? std::error_code{} : LastErrno();
-}
-
-std::error_code SetReadOnly(const fs::path&, bool) {
-    return {};
-}
-
-void FlushFolder(const fs::path& folder) {
-    // Best effort: some file systems refuse to open or sync a folder, and the data itself is
-    // already on the disk.
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-std::error_code TakeLock(const fs::path& path, NativeFile& file) {
-    // The holder removes the file as it lets go, so a lock taken on a file that has just lost
-    // its name locks nothing: take it again on the file that stands there now.
-    for (;;) {
-        file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (file < 0) {
-            return LastErrno();
-        }
-        if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-            const std::error_code error =
-                errno == EWOULDBLOCK ? std::make_error_code(std::errc::device_or_resource_busy)
-                                     : LastErrno();
-            ::close(file);
-            file = kNoFile;
-            return error;
-        }
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(file, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            return {};
-        }
-        ::close(file);
-    }
-}
-
-void ReleaseLock(const fs::path& path, NativeFile file) {
-    ::unlink(path.c_str());
-    ::close(file);
-}
-
-fs::path UpperCasedPath(const fs::path& path) {
-    return path.parent_path() / UpperCaseName(path.filename());
-}
-
-#endif
 
 }  // namespace konwpl::platform
