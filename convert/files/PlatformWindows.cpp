@@ -320,7 +320,7 @@ std::optional<FileCause> SystemCause(std::error_code code) {
 }
 
 // Windows' own text in its own language, from UTF-16: the narrow text of the C++ library is in
-// the ANSI code page, which a UTF-8 reader shows garbled ("Odm\xF3wiono dost\xEApu").
+// the ANSI code page, whose Polish letters a UTF-8 reader shows as marks of broken text.
 std::string SystemText(std::error_code code) {
     if (code.category() != std::system_category()) {
         return {};  // the C runtime's texts are English only
