@@ -15,7 +15,11 @@ namespace {
 
 // The start of the sentence: the step, and the file it failed on.
 std::string StepText(const FileError& error) {
-    const std::string file = error.file().empty() ? "" : " " + DisplayPath(error.file());
+    std::string file;  // with the space before it, when there is a file to name
+    if (!error.file().empty()) {
+        file = ' ';
+        file += DisplayPath(error.file());
+    }
     switch (error.step()) {
         case FileError::Step::Look:
             return "Nie można sprawdzić pliku" + file;
