@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/CliArgs.h"
+#include "cli/Terminal.h"
 #include "cli/TerminalDialog.h"
 
 namespace konwpl::cli {
@@ -158,6 +159,25 @@ TEST(TerminalDialog, EveryCarriageReturnBreaksALine) {
     dialog.Ask("a\rb\r\rc", "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
                DialogTopic::ReplaceBackup);
     EXPECT_EQ(out.str(), "[Zapytanie strategiczne]\na\nb\n\nc\nTak/Nie [t/n]: nie (--no)\n");
+}
+
+// What goes to a console now: never the first bytes of a letter whose last byte has not come.
+TEST(CompleteUtf8, HoldsBackOnlyALetterNotYetWhole) {
+    const std::string text = "Łódź ż\xF0\x9F\x98\x80";  // Ł ó ź ż in two bytes, an emoji in four
+    EXPECT_EQ(CompleteUtf8(""), 0u);
+    EXPECT_EQ(CompleteUtf8(text), text.size());
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::string_view part = std::string_view(text).substr(0, cut);
+        const std::size_t complete = CompleteUtf8(part);
+        // Whole letters only, and never more than three bytes held back.
+        EXPECT_LE(part.size() - complete, 3u) << cut;
+        EXPECT_TRUE(complete == part.size() || (text[complete] & 0xC0) != 0x80) << cut;
+        EXPECT_EQ(complete == cut, cut == text.size() || (text[cut] & 0xC0) != 0x80) << cut;
+    }
+    // A stray byte is no letter to wait for.
+    EXPECT_EQ(CompleteUtf8("ab\x80"), 3u);
+    EXPECT_EQ(CompleteUtf8("ab\xFF"), 3u);
+    EXPECT_EQ(CompleteUtf8("\x80\x80\x80\x80\x80"), 5u);
 }
 
 }  // namespace
