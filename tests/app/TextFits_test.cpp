@@ -140,7 +140,7 @@ void TextFits_test::everyTextFits_data() {
         return window;
     });
     QTest::newRow("preview window") << WindowMaker([] {
-        static QTemporaryDir folder;
+        static PolishFolder folder;
         QByteArray record(557, '\0');
         const QByteArray text =
             Encode(QStringLiteral("Zażółć gęślą jaźń, Łódź"), PlCharset::Mazovia);

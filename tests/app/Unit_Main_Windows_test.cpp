@@ -186,7 +186,7 @@ void Unit_Main_Windows_test::driveLetterInFolderBox_data() {
 void Unit_Main_Windows_test::driveLetterInFolderBox() {
     QFETCH(QString, typed);
     QFETCH(QString, folder);
-    QTemporaryDir elsewhere;
+    PolishFolder elsewhere;
     auto window = NewWindow();
     Type(window->edt_1, window->btn_SourceChange, Native(elsewhere.path()));
     Type(window->edt_2, window->btn_DestChange, Native(elsewhere.path()));
@@ -209,7 +209,7 @@ void Unit_Main_Windows_test::driveRootAsDestinationAndInPlace() {
     if (!root.Writable()) {
         QSKIP("no files may be created at the root of the system drive here");
     }
-    QTemporaryDir source;
+    PolishFolder source;
     const QByteArray mazovia = AddressFile(2, kA_Mazovia);
     const QByteArray cp852 = AddressFile(2, kA_CP852);
     WriteFile(QDir(source.path()).filePath(root.name()), mazovia);
@@ -243,7 +243,7 @@ void Unit_Main_Windows_test::driveRootAsDestinationAndInPlace() {
 // Folders with Polish letters: the question names the destination by its whole path in
 // capitals; the answer Yes replaces the file, which keeps one entry in its folder.
 void Unit_Main_Windows_test::wholePathUpperCasedInOverwriteQuestion() {
-    QTemporaryDir temp;
+    PolishFolder temp;
     const QString from = temp.filePath(QStringLiteral("dane ąęł/źródło"));
     const QString to = temp.filePath(QStringLiteral("cel żółw"));
     QVERIFY(QDir().mkpath(from));
@@ -280,7 +280,7 @@ void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
     QTranslator polish;
     QVERIFY(LoadQtTranslation(polish, QLocale(QLocale::Polish, QLocale::Poland)));
     QCoreApplication::installTranslator(&polish);
-    QTemporaryDir folder;
+    PolishFolder folder;
     const QString file = folder.filePath("adresy.rek");
     const QByteArray mazovia = AddressFile(2, kA_Mazovia);
     const QByteArray cp852 = AddressFile(2, kA_CP852);

@@ -365,8 +365,8 @@ void Unit_Main_test::realConversion_data() {
 void Unit_Main_test::realConversion() {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(bool, converted);
-    QTemporaryDir source;
-    QTemporaryDir destination;
+    PolishFolder source;
+    PolishFolder destination;
     const QString first = QStringLiteral("Zażółć gęślą jaźń");
     const QString last = QStringLiteral("ŚĆ ŻŹ Ń");
     const QString other = QStringLiteral("Łódź, ul. Źródlana");
@@ -420,16 +420,20 @@ void Unit_Main_test::waitCursorWhileBatchRuns() {
 }
 
 void Unit_Main_test::listShowsFilesOfOneFolder() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("B.REK"), "b");
     WriteFile(folder.filePath(".ukryty"), "h");
     WriteFile(folder.filePath("a.rek"), "a");
+    WriteFile(folder.filePath("B.REKtemp08"), "b");  // a backup is the user's
+    // What a conversion keeps beside its destination is not.
+    WriteFile(folder.filePath(".B.REK.konwpl-new"), "n");
+    WriteFile(folder.filePath(".a.rek.konwpl-old"), "o");
     QVERIFY(QDir(folder.path()).mkdir("KATALOG"));
     auto window = NewWindow();
 
     Apply(window->edt_1, window->btn_SourceChange, folder.path());
 
-    QVERIFY(WaitForNames(window->lv_1, {".ukryty", "a.rek", "B.REK"}));
+    QVERIFY(WaitForNames(window->lv_1, {".ukryty", "a.rek", "B.REK", "B.REKtemp08"}));
     QCOMPARE(window->lv_1->columnWidth(0), 130);
     QCOMPARE(window->lv_1->columnWidth(1), 70);
     QVERIFY(window->lv_1->isColumnHidden(2));
@@ -442,7 +446,7 @@ void Unit_Main_test::listShowsFilesOfOneFolder() {
 }
 
 void Unit_Main_test::listFollowsItsFolder() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), "a");
     auto window = NewWindow();
     Apply(window->edt_2, window->btn_DestChange, folder.path());
@@ -452,12 +456,19 @@ void Unit_Main_test::listFollowsItsFolder() {
     QVERIFY(WaitForNames(window->lv_2, {"A.REK", "B.REK"}));
     QVERIFY(QFile::remove(folder.filePath("A.REK")));
     QVERIFY(WaitForNames(window->lv_2, {"B.REK"}));
+    // A run's lock comes and goes while a question is open: never a row, the rows stay put.
+    WriteFile(folder.filePath(".C.REK.konwpl-lock"), "");
+    WriteFile(folder.filePath("C.REK"), "c");
+    QVERIFY(WaitForNames(window->lv_2, {"B.REK", "C.REK"}));
+    QVERIFY(QFile::remove(folder.filePath(".C.REK.konwpl-lock")));
+    QTest::qWait(200);
+    QCOMPARE(ShownNames(window->lv_2), (QStringList{"B.REK", "C.REK"}));
 }
 
 // A folder applied while its parent is still being read stays the list's folder once the
 // parent's entries, the folder among them, have come in.
 void Unit_Main_test::listKeepsItsFolderWhileParentsAreRead() {
-    QTemporaryDir parent;
+    PolishFolder parent;
     QVERIFY(QDir(parent.path()).mkdir("DANE"));
     WriteFile(parent.filePath("INNY.REK"), "i");
     WriteFile(parent.filePath("DANE/ADRESY.REK"), "a");
@@ -488,7 +499,7 @@ void Unit_Main_test::refreshKeepsListForSameText_data() {
 // Where letter case tells folders apart, a text in other case names another folder, and the
 // list shows that one.
 void Unit_Main_test::refreshReadsAFolderThatDiffersOnlyInCase() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     QDir(folder.path()).mkdir("kv");
     if (!QDir(folder.path()).mkdir("KV")) {
         QSKIP("this file system ignores letter case");
@@ -508,7 +519,7 @@ void Unit_Main_test::refreshReadsAFolderThatDiffersOnlyInCase() {
 // still put back.
 void Unit_Main_test::refreshKeepsListForSameText() {
     QFETCH(bool, upperCase);
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), "a");
     auto window = NewWindow();
     Apply(window->edt_1, window->btn_SourceChange, folder.path());
@@ -537,7 +548,7 @@ void Unit_Main_test::badFolderGivesErrorAndKeepsList_data() {
 
 void Unit_Main_test::badFolderGivesErrorAndKeepsList() {
     QFETCH(bool, destination);
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), "a");
     const QString missing = BoxText(folder.filePath("nie ma"));
     auto window = NewWindow();
@@ -569,7 +580,7 @@ void Unit_Main_test::enterAppliesFolderBox_data() {
 
 void Unit_Main_test::enterAppliesFolderBox() {
     QFETCH(bool, destination);
-    QTemporaryDir folder;
+    PolishFolder folder;
     auto window = NewWindow();
     QLineEdit* box = destination ? window->edt_2 : window->edt_1;
     box->setText(BoxText(folder.path()));
@@ -589,7 +600,7 @@ void Unit_Main_test::enterAppliesFolderBox() {
 }
 
 void Unit_Main_test::sameDirButtonCopiesUnappliedText() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     auto window = NewWindow();
     QCOMPARE(window->btn_1->text(), QStringLiteral("Ustaw ten sam DIR co źródłowy"));
     window->edt_1->setText(BoxText(folder.path()));  // typed, not applied
@@ -602,8 +613,8 @@ void Unit_Main_test::sameDirButtonCopiesUnappliedText() {
 }
 
 void Unit_Main_test::destinationIsShownFolderNotTypedText() {
-    QTemporaryDir shown;
-    QTemporaryDir typed;
+    PolishFolder shown;
+    PolishFolder typed;
     WriteFile(shown.filePath("A.REK"), "a");
     auto window = NewWindow();
     Recorder recorder;
@@ -631,8 +642,8 @@ void Unit_Main_test::browseDialogSetsBoxAndRefreshes_data() {
 
 void Unit_Main_test::browseDialogSetsBoxAndRefreshes() {
     QFETCH(bool, confirm);
-    QTemporaryDir start;
-    QTemporaryDir chosen;
+    PolishFolder start;
+    PolishFolder chosen;
     auto window = NewWindow();
     window->edt_1->setText(BoxText(start.path()));  // typed, not applied
     QString startedIn;
@@ -679,7 +690,7 @@ void Unit_Main_test::resizeArrangesLists() {
 
 // Sizes against names: C 100 bytes, A 300, B 200.
 void Unit_Main_test::sortingOneListLeavesTheOther() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), QByteArray(300, 'a'));
     WriteFile(folder.filePath("B.REK"), QByteArray(200, 'b'));
     WriteFile(folder.filePath("C.REK"), QByteArray(100, 'c'));
@@ -698,7 +709,7 @@ void Unit_Main_test::sortingOneListLeavesTheOther() {
 }
 
 void Unit_Main_test::batchTakesRowsInShownOrder() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), QByteArray(300, 'a'));
     WriteFile(folder.filePath("B.REK"), QByteArray(200, 'b'));
     WriteFile(folder.filePath("C.REK"), QByteArray(100, 'c'));
