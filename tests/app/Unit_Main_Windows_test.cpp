@@ -274,11 +274,11 @@ void Unit_Main_Windows_test::wholePathUpperCasedInOverwriteQuestion() {
 
 // Source and destination one folder: the file is converted where it stands and the
 // unconverted one kept as NAMEtemp08; a second conversion asks about that backup by its whole
-// upper-cased path, and No leaves both files as they are. The boxes speak Polish, as on a
-// Polish Windows.
+// upper-cased path, and No leaves both files as they are. The boxes speak Polish, as the
+// program's do on any Windows.
 void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
     QTranslator polish;
-    QVERIFY(LoadQtTranslation(polish, QLocale(QLocale::Polish, QLocale::Poland)));
+    QVERIFY(LoadPolishQtTranslation(polish));
     QCoreApplication::installTranslator(&polish);
     PolishFolder folder;
     const QString file = folder.filePath("adresy.rek");
