@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
@@ -23,6 +26,7 @@
 #include <stdexcept>
 
 #include "app/MessageBoxes.h"
+#include "app/ScreenFit.h"
 #include "app/Unit_Main.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
@@ -33,6 +37,19 @@
 
 using namespace konwpl;
 using namespace windowtests;
+
+namespace {
+
+// A screen with room for the window at its designed size, and the frame that Windows 10 draws
+// around a window (title bar and resizing borders) at any scale, in the window's own pixels.
+const QRect kFullHd(0, 0, 1920, 1040);
+const QMargins kWindows10Frame(8, 31, 8, 8);
+
+QSize DesignedSize(Edition edition) {
+    return edition == Edition::Export ? QSize(845, 673) : QSize(824, 627);
+}
+
+}  // namespace
 
 class Unit_Main_test : public QObject {
     Q_OBJECT
@@ -71,6 +88,10 @@ private slots:
     void browseDialogSetsBoxAndRefreshes_data();
     void browseDialogSetsBoxAndRefreshes();
     void resizeArrangesLists();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
+    void fittedGeometry_data();
+    void fittedGeometry();
     void sortingOneListLeavesTheOther();
     void batchTakesRowsInShownOrder();
 
@@ -104,6 +125,7 @@ void Unit_Main_test::startState() {
     QFETCH(QSize, size);
     QFETCH(int, stripHeight);
     Tfrm_Main window(edition);
+    window.PlaceOnScreen(kFullHd, kWindows10Frame);  // room for the designed size
 
     QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(window.size(), size);
@@ -670,6 +692,113 @@ void Unit_Main_test::browseDialogSetsBoxAndRefreshes() {
     const QString expected = BoxText(confirm ? chosen.path() : start.path());
     QCOMPARE(window->edt_1->text(), expected);
     QCOMPARE(window->SourceFolder(), expected);
+}
+
+void Unit_Main_test::fitsTheScreen_data() {
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<QRect>("available");
+    // Every scale that Windows offers for the two commonest screens, the taskbar (40 pixels at
+    // any scale) at the bottom; in the window's own pixels, as Qt counts them.
+    struct Screen {
+        int width;
+        int height;
+        std::vector<int> percents;
+    };
+    const Screen screens[] = {{1366, 768, {100, 125, 150}}, {1920, 1080, {100, 125, 150, 175}}};
+    for (const auto& [edition, tag] :
+         {std::pair{Edition::Standard, "standard"}, std::pair{Edition::Export, "export"}}) {
+        for (const Screen& screen : screens) {
+            for (const int percent : screen.percents) {
+                const QRect available(0, 0, screen.width * 100 / percent,
+                                      screen.height * 100 / percent - 40);
+                QTest::addRow("%s, %dx%d at %d%%", tag, screen.width, screen.height, percent)
+                    << edition << available;
+            }
+        }
+    }
+}
+
+// The whole window, title bar included, inside the screen's available area and centred in it,
+// at its designed size or smaller; made smaller, only the lists give way: every other control
+// keeps its size and stands inside the window.
+void Unit_Main_test::fitsTheScreen() {
+    QFETCH(Edition, edition);
+    QFETCH(QRect, available);
+    auto window = NewWindow(edition);
+    const auto controls = [&] {
+        std::map<QWidget*, QSize> sizes;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            const bool kept = qobject_cast<QAbstractButton*>(control) ||
+                              qobject_cast<QComboBox*>(control) ||
+                              qobject_cast<QLineEdit*>(control) || qobject_cast<QLabel*>(control);
+            if (kept && control->isVisibleTo(window.get()) &&
+                !window->scb_Status->isAncestorOf(control)) {
+                sizes[control] = control->size();
+            }
+        }
+        return sizes;
+    };
+    window->PlaceOnScreen(kFullHd, kWindows10Frame);
+    QTRY_COMPARE(window->size(), DesignedSize(edition));
+    const std::map<QWidget*, QSize> designed = controls();
+    const int listHeight = window->lv_1->height();
+
+    window->PlaceOnScreen(available, kWindows10Frame);
+    QTRY_VERIFY(window->size().width() <= DesignedSize(edition).width() &&
+                window->size().height() <= DesignedSize(edition).height() &&
+                window->pos() != QPoint(kWindows10Frame.left(), kWindows10Frame.top()));
+    window->layout()->activate();
+    QApplication::processEvents();
+
+    const QRect outer = window->geometry().marginsAdded(kWindows10Frame);
+    QVERIFY2(available.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(outer.x())
+                                                       .arg(outer.y())
+                                                       .arg(outer.width())
+                                                       .arg(outer.height())));
+    QVERIFY(qAbs((outer.left() - available.left()) - (available.right() - outer.right())) <= 1);
+    QVERIFY(qAbs((outer.top() - available.top()) - (available.bottom() - outer.bottom())) <= 1);
+    QCOMPARE(window->size(),
+             DesignedSize(edition).boundedTo(available.size().shrunkBy(kWindows10Frame)));
+    const std::map<QWidget*, QSize> fitted = controls();
+    for (const auto& [control, size] : designed) {
+        const QString name = control->objectName();
+        QVERIFY2(fitted.contains(control), qPrintable(name));
+        // Labels and boxes that fill their row may be narrower, never lower.
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QLineEdit*>(control)) {
+            QCOMPARE(fitted.at(control).height(), size.height());
+        } else {
+            QCOMPARE(fitted.at(control), size);
+        }
+        const QRect place(control->mapTo(window.get(), QPoint()), control->size());
+        QVERIFY2(window->rect().contains(place), qPrintable(name));
+    }
+    // The lists still show a few rows.
+    for (QTableView* list : {window->lv_1, window->lv_2}) {
+        QVERIFY(list->height() <= listHeight);
+        QVERIFY(list->viewport()->height() >= 4 * list->verticalHeader()->defaultSectionSize());
+    }
+}
+
+void Unit_Main_test::fittedGeometry_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("geometry");
+    const QMargins frame = kWindows10Frame;
+    QTest::newRow("room to spare: designed size, centred")
+        << QRect(0, 0, 1920, 1040) << QRect(548, 218, 824, 627);
+    QTest::newRow("a second screen, left of the first and lower")
+        << QRect(-1366, 120, 1366, 728) << QRect(-1366 + 263 + 8, 120 + 31 + 31, 824, 627);
+    QTest::newRow("too low: lower, centred across")
+        << QRect(0, 0, 1092, 574) << QRect(126 + 8, 31, 824, 574 - 39);
+    QTest::newRow("too narrow and too low: the smallest, at the area's corner")
+        << QRect(10, 20, 800, 300) << QRect(10 + frame.left(), 20 + frame.top(), 824 - 24, 324);
+}
+
+// The window's own rectangle on a screen, from its designed and its smallest size.
+void Unit_Main_test::fittedGeometry() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, geometry);
+    QCOMPARE(FittedGeometry({824, 627}, {800, 324}, available, kWindows10Frame), geometry);
 }
 
 void Unit_Main_test::resizeArrangesLists() {
