@@ -46,7 +46,13 @@ Utf8Arguments::Utf8Arguments(int argc, char** argv) : texts_(ArgumentTexts(argc,
     pointers_.push_back(nullptr);
 }
 
-std::size_t CompleteUtf8(std::string_view text) {
+std::size_t WholeConsoleText(std::string_view text) {
+    // A control sequence cut short: its escape, or its escape and bracket.
+    for (const std::string_view start : {kEraseLineEnd.substr(0, 2), kEraseLineEnd.substr(0, 1)}) {
+        if (text.ends_with(start)) {
+            return text.size() - start.size();
+        }
+    }
     // The last character's first byte is one of the last four; a stray continuation byte has
     // none there and goes as it is.
     const std::size_t size = text.size();
@@ -97,7 +103,9 @@ std::string Utf8Of(const wchar_t* text) {
 
 // A stream's bytes (UTF-8) to a console, as UTF-16 through WriteConsoleW: what the console
 // shows then depends on no code page. A character whose bytes are split between two writes
-// waits for the rest of them.
+// waits for the rest of them. The progress line's "erase to the end of the line" is done here
+// too, with the console's own calls: a console takes such control sequences only when asked
+// to (and Wine's not at all).
 class ConsoleBuffer : public std::streambuf {
 public:
     explicit ConsoleBuffer(HANDLE console) : console_(console) {
@@ -121,10 +129,16 @@ protected:
 private:
     int Flush() {
         const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-        const std::size_t complete = CompleteUtf8(pending);
-        const bool written = Write(pending.substr(0, complete));
-        const std::size_t rest = pending.size() - complete;  // at most three bytes
-        std::memmove(buffer_, pbase() + complete, rest);
+        const std::size_t whole = WholeConsoleText(pending);
+        bool written = true;
+        std::string_view text = pending.substr(0, whole);
+        for (std::size_t erase; written && (erase = text.find(kEraseLineEnd)) != text.npos;) {
+            written = Write(text.substr(0, erase)) && EraseLineEnd();
+            text.remove_prefix(erase + kEraseLineEnd.size());
+        }
+        written = written && Write(text);
+        const std::size_t rest = pending.size() - whole;  // at most three bytes
+        std::memmove(buffer_, pbase() + whole, rest);
         setp(buffer_, buffer_ + sizeof buffer_);
         pbump(static_cast<int>(rest));
         return written ? 0 : -1;
@@ -150,13 +164,23 @@ private:
         return true;
     }
 
+    // Blanks the line from the cursor to its end; the cursor stays.
+    bool EraseLineEnd() {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(console_, &info) == 0) {
+            return false;
+        }
+        const DWORD rest = static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X);
+        DWORD done = 0;
+        return FillConsoleOutputCharacterW(console_, L' ', rest, info.dwCursorPosition, &done) !=
+                   0 &&
+               FillConsoleOutputAttribute(console_, info.wAttributes, rest, info.dwCursorPosition,
+                                          &done) != 0;
+    }
+
     HANDLE console_;
     char buffer_[4096];
 };
-
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
-#endif
 
 // The console streams as PrepareConsole set them up, put back as they were when the program
 // ends (before the standard streams are flushed for the last time).
@@ -171,25 +195,10 @@ public:
         taken_.push_back({&stream, stream.rdbuf(buffer.get()), std::move(buffer)});
     }
 
-    // The progress line erases itself with a control sequence, which a console of Windows 10
-    // carries out once it is asked to.
-    void ControlSequences(FILE* file) {
-        const HANDLE console = HandleOf(file);
-        DWORD mode = 0;
-        if (IsConsole(file) && GetConsoleMode(console, &mode) != 0 &&
-            (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
-            SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-            restoreMode_ = {console, mode};
-        }
-    }
-
     ~ConsoleStreams() {
         for (Taken& taken : taken_) {
             taken.stream->flush();
             taken.stream->rdbuf(taken.original);
-        }
-        if (restoreMode_.console != nullptr) {
-            SetConsoleMode(restoreMode_.console, restoreMode_.mode);
         }
     }
 
@@ -199,12 +208,7 @@ private:
         std::streambuf* original;
         std::unique_ptr<ConsoleBuffer> buffer;
     };
-    struct Mode {
-        HANDLE console = nullptr;
-        DWORD mode = 0;
-    };
     std::vector<Taken> taken_;
-    Mode restoreMode_;
 };
 
 std::vector<std::string> ArgumentTexts(int argc, char** argv) {
@@ -235,7 +239,6 @@ void PrepareConsole() {
     static ConsoleStreams streams;
     streams.Take(std::cout, stdout);
     streams.Take(std::cerr, stderr);
-    streams.ControlSequences(stderr);
 }
 
 void CatchStopSignals() {

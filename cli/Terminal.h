@@ -36,14 +36,18 @@ bool StandardErrorIsTerminal();
 // Makes the console show konwpl-cli's UTF-8 texts as they are. On Windows, standard output and
 // standard error, where they are a console, write through the console's own UTF-16 calls, so
 // that Polish letters show in cmd.exe and PowerShell whatever code page the console has, and
-// the console is left in the code page it had; redirected to a file or a pipe, they write UTF-8
-// bytes (--json too). The progress line's control sequences are switched on in the console.
-// Nothing to do elsewhere.
+// the console is left as it was; redirected to a file or a pipe, they write UTF-8 bytes
+// (--json too). Nothing to do elsewhere.
 void PrepareConsole();
 
-// How much of `text` (UTF-8 written so far) can go to the console now: all of it except a last
-// character whose bytes have not all come yet. A stray byte counts as a whole character.
-std::size_t CompleteUtf8(std::string_view text);
+// The one control sequence that konwpl-cli writes to a terminal: erase from the cursor to the
+// end of the line (the progress line's). On a Windows console it is done by the console's calls.
+inline constexpr std::string_view kEraseLineEnd = "\x1b[K";
+
+// How much of `text` (written so far) can go to the console now: all of it except a last UTF-8
+// character, or a kEraseLineEnd, whose bytes have not all come yet. A stray byte counts as a
+// whole character.
+std::size_t WholeConsoleText(std::string_view text);
 
 // From here on Ctrl+C and a request to end (SIGINT, SIGTERM; Ctrl+Break on Windows) do not end
 // the program at once: they are noted, so that the conversion stops between two blocks and
