@@ -19,13 +19,16 @@ QRect FittedGeometry(QSize designed, QSize minimum, const QRect& available, cons
 }
 
 QMargins FrameOf(QWidget* window) {
+    // Room for a thin border on every side: Windows 10 draws its resizing borders invisible and
+    // Qt leaves them out of the frame, but Wine and other window managers draw them.
+    const int border = 4;
     window->winId();
     if (const QWindow* handle = window->windowHandle()) {
         if (const QMargins known = handle->frameMargins(); !known.isNull()) {
-            return known;
+            return {std::max(known.left(), border), std::max(known.top(), border),
+                    std::max(known.right(), border), std::max(known.bottom(), border)};
         }
     }
-    const int border = 4;
     return {border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
             border};
 }

@@ -20,9 +20,9 @@ namespace konwpl {
 // left of the area, where the user can still take it.
 QRect FittedGeometry(QSize designed, QSize minimum, const QRect& available, const QMargins& frame);
 
-// The frame that the system draws around `window`: known on Windows once the window exists
-// (created here if it does not yet); where the window manager tells it only once the window is
-// shown (X11), a title bar and borders as most draw them.
+// The frame that the system draws around `window`, at least a thin border on every side: known
+// on Windows once the window exists (created here if it does not yet); where the window manager
+// tells it only once the window is shown (X11), a title bar and borders as most draw them.
 QMargins FrameOf(QWidget* window);
 
 // Gives `window` its fitted geometry on the screen it opens on.
