@@ -148,8 +148,8 @@ void TextFits_test::everyTextFits_data() {
         record.replace(5, int(text.size()), text);
         WriteFile(folder.filePath("ADRESY.REK"), record + record);
         auto window = std::make_unique<Tfrm_Podglad>();
-        window->Load(folder.filePath("ADRESY.REK").toStdString(), Edition::Standard,
-                     PlCharset::Mazovia);
+        window->Load(std::filesystem::path(folder.filePath("ADRESY.REK").toStdU16String()),
+                     Edition::Standard, PlCharset::Mazovia);
         return window;
     });
     QTest::newRow("progress window, stopping") << WindowMaker([] {

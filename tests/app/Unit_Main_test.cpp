@@ -552,7 +552,15 @@ void Unit_Main_test::refreshKeepsListForSameText() {
     QSignalSpy rereads(FilesOf(window->lv_1), &QFileSystemModel::rootPathChanged);
 
     const QString text = BoxText(folder.path());
-    window->edt_1->setText(upperCase ? text.toUpper() : text);
+    QString typed = text;
+    if (upperCase) {
+        for (QChar& letter : typed) {
+            if (letter >= u'a' && letter <= u'z') {
+                letter = letter.toUpper();
+            }
+        }
+    }
+    window->edt_1->setText(typed);
     window->btn_SourceChange->click();
 
     QCOMPARE(rereads.count(), 0);
