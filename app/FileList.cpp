@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "convert/SideFiles.h"
+#include "convert/files/AtomicWrite.h"
 
 namespace konwpl {
 

@@ -10,8 +10,8 @@
 #include "charset/CodePages.h"
 #include "cli/CliArgs.h"
 #include "cli/Messages.h"
-#include "convert/files/FileError.h"
 #include "convert/PathNames.h"
+#include "convert/files/FileError.h"
 
 namespace konwpl::cli {
 

@@ -163,7 +163,8 @@ TEST_F(Inspect, AFileThatCannotBeReadIsNamedAndTheOthersStillInspected) {
 
     EXPECT_EQ(run.status, kFailure);
     EXPECT_TRUE(run.err.starts_with("konwpl-cli inspect: Nie można otworzyć pliku ")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "BRAK ŻÓŁWIA.REK: nie ma takiego pliku ani folderu.\n")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "BRAK ŻÓŁWIA.REK: nie ma takiego pliku ani folderu.\n"))
+        << run.err;
     EXPECT_TRUE(run.out.starts_with(file + "\n")) << run.out;
 
     const CliRun json = Cli({"--json", missing});
