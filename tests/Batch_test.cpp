@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PolishText.h"
 #include "TestFiles.h"
+#include "charset/CodePages.h"
 #include "convert/FileError.h"
 #include "convert/FileServices.h"
 #include "convert/Platform.h"
@@ -422,7 +422,7 @@ Bytes PolishAddresses(PlCharset charset, std::size_t records = 3) {
     for (std::size_t r = 0; r < records; ++r) {
         std::size_t offset = r * kAdresy + 4;
         for (const char* value : values) {
-            const std::string text = testing::Encoded(value, charset);
+            const std::string text = FromUtf8(value, charset);
             file[offset] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 37));
             std::copy_n(text.begin(), file[offset], file.begin() + offset + 1);
             offset += 41;

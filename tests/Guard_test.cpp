@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PolishText.h"
+#include "charset/CodePages.h"
 
 namespace konwpl {
 namespace {
@@ -48,7 +48,7 @@ FileAnalysis AnalysisOf(const GuardCase& c) {
     analysis.path = std::filesystem::path("dane") / c.file;
     analysis.type = LayoutFor(c.choice.type, c.choice.edition) ? c.choice.type : tdCalyPlik;
     analysis.edition = c.choice.edition;
-    analysis.letters.Feed(c.lettersIn ? testing::Encoded("Zażółć gęślą jaźń", *c.lettersIn)
+    analysis.letters.Feed(c.lettersIn ? FromUtf8("Zażółć gęślą jaźń", *c.lettersIn)
                                       : std::string("Kowalski Jan"));
     for (const Fit& fit : c.ranking) {
         analysis.ranking.push_back({.type = fit.type, .fit = fit.fit});

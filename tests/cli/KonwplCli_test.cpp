@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../PolishText.h"
 #include "../TestFiles.h"
 #include "RunCli.h"
+#include "charset/CodePages.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -338,7 +338,7 @@ TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
 
 // An address record whose first field holds a company's name in `charset`.
 Bytes NamedAddress(PlCharset charset) {
-    const std::string name = Encoded("Zakład Usług Różnych Żółć i Syn", charset);
+    const std::string name = FromUtf8("Zakład Usług Różnych Żółć i Syn", charset);
     Bytes record(557, 0x00);
     record[4] = static_cast<std::uint8_t>(name.size());
     std::copy(name.begin(), name.end(), record.begin() + 5);
