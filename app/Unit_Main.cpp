@@ -655,7 +655,7 @@ void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
     }
     batchRunning_ = true;
     const BatchRequest request{type, SelectedSources(), PathOf(lv_2Folder), edition_};
-    BatchSummary summary{type, request.destDir, request.sources.size(), {}, BatchEnd::Whole, {}};
+    BatchSummary summary{request.destDir, request.sources.size(), {}, BatchEnd::Whole, {}};
     QString failure;
     {
         const WaitCursor wait;

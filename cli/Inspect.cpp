@@ -59,7 +59,7 @@ std::optional<PlCharset> ShownIn(const FileAnalysis& analysis, std::optional<PlC
 }
 
 std::string RecordsText(const FileAnalysis& analysis) {
-    const RecordLayout* layout = LayoutFor(analysis.type, analysis.edition);
+    const RecordLayout* layout = analysis.layout;
     if (layout == nullptr) {
         return "read as a whole text (tdCalyPlik)";
     }
@@ -169,9 +169,8 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
     json += ",\"size\":" + std::to_string(analysis.size);
     json += ",\"read\":" + std::to_string(analysis.bytesRead);
     json += ",\"type\":{" + typeJson(analysis.type) + "}";
-    json += ",\"records\":" + (LayoutFor(analysis.type, analysis.edition) != nullptr
-                                   ? std::to_string(analysis.records)
-                                   : std::string("null"));
+    json += ",\"records\":" +
+            (analysis.layout != nullptr ? std::to_string(analysis.records) : std::string("null"));
     json += ",\"types\":[";
     for (std::size_t i = 0; i < analysis.ranking.size(); ++i) {
         const LayoutFit& fit = analysis.ranking[i];
@@ -218,7 +217,8 @@ int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 if (!type) {
                     return "unknown type '" + text + "'";
                 }
-                if (*type != tdCalyPlik && LayoutFor(*type, Edition::Standard) == nullptr) {
+                // The types with a layout are the same in both editions.
+                if (!OperationOf(*type, Edition::Standard).Converts()) {
                     return "type '" + text + "' has no record layout (21 reads the whole text)";
                 }
                 return {};

@@ -86,7 +86,7 @@ std::string ReportLine(const FileReport& report, TTypDokumentu type) {
     switch (report.outcome) {
         case FileOutcome::Converted:
             line += std::to_string(report.records) +
-                    (type == tdCalyPlik ? " bytes written" : " records converted");
+                    (CountsBytes(report.operation) ? " bytes written" : " records converted");
             if (report.droppedBytes != 0) {
                 line += ", " + std::to_string(report.droppedBytes) +
                         " bytes after the last whole record left out";

@@ -79,13 +79,15 @@ private:
     std::vector<std::string> plain_;
 };
 
-FileAnalysis Prepared(std::uint64_t size, TTypDokumentu type, Edition edition) {
+FileAnalysis Prepared(std::uint64_t size, const Operation& operation) {
     FileAnalysis analysis;
     analysis.size = size;
-    analysis.edition = edition;
-    const RecordLayout* layout = LayoutFor(type, edition);
-    analysis.type = layout != nullptr ? type : tdCalyPlik;
-    analysis.records = layout != nullptr ? size / layout->size : 0;
+    analysis.edition = operation.edition;
+    if (operation.kind == OperationKind::Records) {
+        analysis.type = operation.type;
+        analysis.layout = operation.layout;
+        analysis.records = size / operation.layout->size;
+    }
     return analysis;
 }
 
@@ -93,8 +95,8 @@ FileAnalysis Prepared(std::uint64_t size, TTypDokumentu type, Edition edition) {
 
 FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t size,
                           TTypDokumentu type, Edition edition) {
-    FileAnalysis analysis = Prepared(size, type, edition);
-    TextReader reader(analysis, LayoutFor(analysis.type, edition));
+    FileAnalysis analysis = Prepared(size, OperationOf(type, edition));
+    TextReader reader(analysis, analysis.layout);
     reader.Read(start, true);
     reader.Finish();
     analysis.bytesRead = start.size();
@@ -104,10 +106,15 @@ FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t siz
 
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes) {
+    return AnalyseFile(path, OperationOf(type, edition), rankTypes);
+}
+
+FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
+                         bool rankTypes) {
     InputFile file(path);
-    FileAnalysis analysis = Prepared(file.Size(), type, edition);
+    FileAnalysis analysis = Prepared(file.Size(), operation);
     analysis.path = path;
-    TextReader reader(analysis, LayoutFor(analysis.type, edition));
+    TextReader reader(analysis, analysis.layout);
 
     const std::size_t limit =
         static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kAnalysisBytes));
@@ -130,7 +137,7 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, 
     reader.Finish();
     analysis.bytesRead = start.size();
     if (rankTypes) {
-        analysis.ranking = RankLayouts(start, analysis.size, edition);
+        analysis.ranking = RankLayouts(start, analysis.size, analysis.edition);
     }
     return analysis;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/LetterStats.h"
+#include "convert/Operation.h"
 #include "records/LayoutFit.h"
 #include "records/REKORDY.h"
 
@@ -29,18 +30,23 @@ struct FileAnalysis {
     std::filesystem::path path;   // empty when made of bytes in memory (AnalyseBytes)
     std::uint64_t size = 0;       // the whole file
     std::uint64_t bytesRead = 0;  // its start, which everything below is made of
-    // The type whose text was read for the letters: a type with a layout reads the text fields
-    // of its records; tdCalyPlik, and any type without a layout, reads the whole text.
+    // The type whose text was read for the letters: an operation on records reads the text
+    // fields of its records, through `layout`; any other the whole text, as tdCalyPlik.
     TTypDokumentu type = tdCalyPlik;
     Edition edition = Edition::Standard;
+    const RecordLayout* layout = nullptr;  // none for a whole text
     std::uint64_t records = 0;  // whole records of `type` in the whole file; 0 without a layout
     std::vector<LayoutFit> ranking;  // every type with a layout in `edition`, best fit first
     LetterStats letters;
     std::vector<std::string> samples;  // a few text values as they stand in the file
 };
 
-// Reads the start of the file at `path`, for reading only. A failure is raised as FileError.
-// Without `rankTypes` the ranking is left empty, for one who will not look at it.
+// Reads the start of the file at `path`, for reading only, as the text that `operation`
+// converts. A failure is raised as FileError. Without `rankTypes` the ranking is left empty, for
+// one who will not look at it.
+FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
+                         bool rankTypes = true);
+// The same for the operation of `type` in `edition`.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes = true);
 

@@ -10,14 +10,15 @@
 
 #include "charset/PlLetters.h"
 #include "convert/FileAnalysis.h"
+#include "convert/Operation.h"
 #include "records/REKORDY.h"
 
 namespace konwpl {
 
-// What the user chose for a file.
+// What the user chose for a file: the operation of the type and edition chosen (the file's plan
+// holds it), and the two encodings.
 struct ConversionChoice {
-    TTypDokumentu type = tdNone;
-    Edition edition = Edition::Standard;
+    Operation operation;
     PlCharset from = PlCharset::Mazovia;
     PlCharset to = PlCharset::CP852;
 };
@@ -27,11 +28,11 @@ struct ConversionChoice {
 inline constexpr double kClearlyBetterFit = 0.25;
 
 // The Yes/No questions for one file, in Polish, lines broken with a single '\r', in the order
-// to ask them; none when all looks as chosen. Nothing is asked for the copy (tdNone) or a type
-// without a converter, or when source and target are one encoding; nothing about the encoding
-// when the letters give no verdict. `analysis` must have been made for the chosen type and
-// edition (AnalyseFile(path, choice.type, choice.edition)); questions name the file by its file
-// name.
+// to ask them; none when all looks as chosen. Nothing is asked for an operation that converts
+// nothing (the copy, a type without a converter), or when source and target are one encoding;
+// nothing about the encoding when the letters give no verdict, nothing about the type for a
+// whole text. `analysis` must have been made for the chosen operation
+// (AnalyseFile(path, choice.operation)); questions name the file by its file name.
 std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                                         const ConversionChoice& choice);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/PlLetters.h"
+#include "convert/Operation.h"
 
 namespace konwpl {
 
@@ -96,8 +97,12 @@ struct FileReport {
     std::filesystem::path source;
     FileOutcome outcome = FileOutcome::Skipped;
     std::filesystem::path destination;  // the file written, when one was
-    std::uint64_t records = 0;          // records converted (bytes for the whole-text conversion)
-    std::uint64_t droppedBytes = 0;     // bytes after the last whole record, left out
+    // The operation of the file's plan, once it had one; it tells what `records` counts.
+    OperationKind operation = OperationKind::None;
+    bool inPlace = false;  // written over its source, the unconverted file kept as its backup
+    // Records converted; bytes written where the operation counts bytes (CountsBytes).
+    std::uint64_t records = 0;
+    std::uint64_t droppedBytes = 0;  // bytes after the last whole record, left out
 };
 
 struct BatchReport {

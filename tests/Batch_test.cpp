@@ -136,6 +136,33 @@ TEST_F(BatchTest, InPlaceTheOverwriteQuestionNamesTheFileItself) {
     EXPECT_EQ(ReadBytes(source / "A.REKtemp08")[5], 0x86);
 }
 
+// Each file's report carries what its plan decided: the operation, which tells what its count
+// counts, and whether it was converted in place.
+TEST_F(BatchTest, TheReportCarriesThePlansOperationAndPlace) {
+    struct Case {
+        TTypDokumentu type;
+        bool inPlace;
+        OperationKind operation;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {tdAdresy, false, OperationKind::Records, 2},
+        {tdAdresy, true, OperationKind::Records, 2},
+        {tdCalyPlik, false, OperationKind::WholeText, 2 * kAdresy + 2},  // and a final CR LF
+        {tdNone, false, OperationKind::Copy, 2 * kAdresy},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(source / "A.REK", AddressFile(2));
+        fs::remove(source / "A.REKtemp08");
+        fs::remove(dest / "A.REK");
+        const auto reports = Run(c.type, {source / "A.REK"}, c.inPlace ? source : dest);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].operation, c.operation) << TypeName(c.type);
+        EXPECT_EQ(reports[0].inPlace, c.inPlace) << TypeName(c.type);
+        EXPECT_EQ(reports[0].records, c.count) << TypeName(c.type);
+    }
+}
+
 TEST_F(BatchTest, TheStandardEditionAsksWhenTheSizeIsNoWholeNumberOfRecords) {
     WriteBytes(source / "DOBRY.REK", AddressFile(2));     // 1114 bytes
     WriteBytes(source / "ZLY.REK", AddressFile(2, 100));  // 1214 bytes
