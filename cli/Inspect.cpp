@@ -10,6 +10,7 @@
 #include "charset/CodePages.h"
 #include "cli/CliArgs.h"
 #include "convert/FileError.h"
+#include "convert/FilePreview.h"
 
 namespace konwpl::cli {
 
@@ -82,20 +83,6 @@ std::string TypesText(const FileAnalysis& analysis) {
         text += (text.empty() ? "" : ", ") + TypeLabel(fit.type) + " " + Number(fit.fit);
     }
     return text.empty() ? "none fits" : text;
-}
-
-// The analysis for the type given, or for the best fitting one.
-FileAnalysis Analyse(const std::filesystem::path& path, std::optional<TTypDokumentu> type,
-                     Edition edition) {
-    if (type) {
-        return AnalyseFile(path, *type, edition);
-    }
-    FileAnalysis whole = AnalyseFile(path, tdCalyPlik, edition);
-    const LayoutFit& best = whole.ranking.front();
-    if (best.fit < kInspectTypeFit) {
-        return whole;
-    }
-    return AnalyseFile(path, best.type, edition);
 }
 
 std::string OneLine(std::string text) {
@@ -259,7 +246,8 @@ int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& file : files) {
         try {
-            const FileAnalysis analysis = Analyse(std::filesystem::path(file), type, edition);
+            const FileAnalysis analysis =
+                PreviewFile(std::filesystem::path(file), edition, type).analysis;
             out << (json ? InspectJson(analysis, file, from) + '\n'
                          : InspectText(analysis, file, from));
         } catch (const std::exception& error) {

@@ -13,10 +13,6 @@
 
 namespace konwpl::cli {
 
-// Without -t, the best fitting type is read when it fits at least this well; otherwise the
-// file is read as a whole text.
-inline constexpr double kInspectTypeFit = 0.5;
-
 // The types shown in the text report.
 inline constexpr std::size_t kInspectTypesShown = 5;
 

@@ -39,25 +39,14 @@ private:
     void ReadRecords(std::span<const std::uint8_t> bytes) {
         const std::size_t size = layout_->size;
         for (; done_ + size <= bytes.size(); done_ += size) {
-            const std::span<const std::uint8_t> record = bytes.subspan(done_, size);
-            ForEachTextField(*layout_, [&](std::size_t offset, std::uint8_t capacity) {
-                // As the engine converts it: a length above the capacity stands for the capacity.
-                Value(record.subspan(offset + 1, std::min(record[offset], capacity)));
-            });
+            ForEachTextValue(*layout_, bytes.subspan(done_, size),
+                             [&](std::size_t, std::span<const std::uint8_t> text) { Value(text); });
         }
     }
 
     void ReadLines(std::span<const std::uint8_t> bytes, bool end) {
-        const auto lineBreak = [](std::uint8_t b) { return b == '\r' || b == '\n'; };
-        while (done_ < bytes.size()) {
-            const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(done_);
-            const auto stop = std::find_if(first, bytes.end(), lineBreak);
-            if (stop == bytes.end() && !end) {
-                return;  // the rest of the line comes with the next block
-            }
-            Value(std::span(first, stop));
-            done_ = static_cast<std::size_t>(stop - bytes.begin()) + (stop == bytes.end() ? 0 : 1);
-        }
+        done_ += ForEachLine(bytes.subspan(done_), end,
+                             [&](std::span<const std::uint8_t> line) { Value(line); });
     }
 
     void Value(std::span<const std::uint8_t> text) {
@@ -111,6 +100,12 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, 
 
 FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
                          bool rankTypes) {
+    std::vector<std::uint8_t> start;
+    return AnalyseFile(path, operation, rankTypes, start);
+}
+
+FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
+                         bool rankTypes, std::vector<std::uint8_t>& start) {
     InputFile file(path);
     FileAnalysis analysis = Prepared(file.Size(), operation);
     analysis.path = path;
@@ -118,7 +113,7 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& ope
 
     const std::size_t limit =
         static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kAnalysisBytes));
-    std::vector<std::uint8_t> start;
+    start.clear();
     start.reserve(limit);
     while (start.size() < limit) {
         const std::size_t wanted = std::min(kAnalysisBlock, limit - start.size());

@@ -46,6 +46,10 @@ struct FileAnalysis {
 // one who will not look at it.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
                          bool rankTypes = true);
+// The same, handing back in `start` the bytes it was made of: the file's first bytesRead bytes,
+// and at least its first kAnalysisBlock bytes, or all of it.
+FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
+                         bool rankTypes, std::vector<std::uint8_t>& start);
 // The same for the operation of `type` in `edition`.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes = true);
@@ -56,5 +60,37 @@ FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t siz
 
 // The fit of `type` in the analysis's ranking; 0 for a type without a layout.
 double FitOf(const FileAnalysis& analysis, TTypDokumentu type);
+
+// Calls visit(line) for every line of a whole text that `text` holds, from its start: the bytes
+// up to a line break (CR LF, a lone CR or a lone LF), which the line leaves out. Returns how many
+// bytes it read: up to the end of the last line break, or at the `end` of the text all of them,
+// the last line needing no break. Not at the end, a CR that ends `text` waits for the next bytes,
+// which may begin with its LF.
+template <class Visit>
+std::size_t ForEachLine(std::span<const std::uint8_t> text, bool end, Visit&& visit) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        std::size_t stop = done;
+        while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') {
+            ++stop;
+        }
+        if (stop == text.size()) {
+            if (!end) {
+                break;  // the rest of the line comes with the next bytes
+            }
+            visit(text.subspan(done));
+            return text.size();
+        }
+        if (!end && text[stop] == '\r' && stop + 1 == text.size()) {
+            break;
+        }
+        visit(text.subspan(done, stop - done));
+        done = stop + 1;
+        if (text[stop] == '\r' && done < text.size() && text[done] == '\n') {
+            ++done;
+        }
+    }
+    return done;
+}
 
 }  // namespace konwpl

@@ -187,5 +187,34 @@ TEST_F(FileAnalysisTest, BytesInMemoryAsAFile) {
     EXPECT_EQ(analysis.letters.Evidence(kMaz).letters, 14u);
 }
 
+// A whole text's lines as the analysis and the preview read them, block by block or at once.
+TEST(ForEachLine, LinesEndInCrLfCrOrLf) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool end;
+        std::vector<std::string> lines;
+        std::size_t read;
+    };
+    const Case cases[] = {
+        {"every break, at the end", "a\r\nb\rc\nd", true, {"a", "b", "c", "d"}, 8},
+        {"the last line waits for its break", "a\r\nb\rc\nd", false, {"a", "b", "c"}, 7},
+        {"a CR waits for its LF", "a\r", false, {}, 0},
+        {"a CR at the end", "a\r", true, {"a"}, 2},
+        {"empty lines", "\r\n\r\n", true, {"", ""}, 4},
+        {"LF CR is two breaks", "a\n\rb", true, {"a", "", "b"}, 4},
+        {"nothing", "", true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        const std::size_t read =
+            ForEachLine(BytesOf(c.text), c.end, [&](std::span<const std::uint8_t> line) {
+                lines.emplace_back(line.begin(), line.end());
+            });
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(read, c.read) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace konwpl
