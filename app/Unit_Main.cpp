@@ -35,6 +35,7 @@
 #include "app/help/Unit_Help.h"
 #include "charset/PlLetters.h"
 #include "convert/FileError.h"
+#include "convert/Questions.h"
 
 using namespace konwpl;
 
@@ -727,7 +728,7 @@ void Tfrm_Main::btn_PomocClick() {
 }
 
 DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption, DialogIcon icon,
-                            DialogButtons buttons, DialogTopic /*topic*/) {
+                            DialogButtons buttons, DialogTopic topic) {
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -741,7 +742,8 @@ DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption,
         following_->Pause();
     }
     const QMessageBox::StandardButton pressed =
-        ShowModalBox(over, QString::fromStdString(caption), shown, IconOf(icon), buttons);
+        ShowModalBox(over, QString::fromStdString(caption), shown, IconOf(icon), buttons,
+                     FormOf(topic).byDefault);
     if (following_ != nullptr) {
         following_->Resume();
     }

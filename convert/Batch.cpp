@@ -11,6 +11,7 @@
 #include "convert/FileServices.h"
 #include "convert/Guard.h"
 #include "convert/PathNames.h"
+#include "convert/Questions.h"
 #include "convert/RecordEngine.h"
 #include "convert/WholeFile.h"
 
@@ -41,14 +42,13 @@ bool CopyOntoItself(const fs::path& source, const fs::path& sourceDir, const fs:
 }
 
 void Tell(UserDialog& dialog, const std::string& text) {
-    dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::Ok, DialogTopic::Message);
+    AskAbout(dialog, DialogTopic::Message, text);
 }
 
 bool ConfirmOverwrite(const fs::path& destination, UserDialog& dialog) {
     const std::string text =
         "Plik " + DisplayPath(destination) + " już istnieje!\rCzy na pewno go nadpisać?!";
-    return dialog.Ask(text, "Pytanie zasadnicze", DialogIcon::Warning, DialogButtons::YesNo,
-                      DialogTopic::Overwrite) == DialogAnswer::Yes;
+    return AskAbout(dialog, DialogTopic::Overwrite, text) == DialogAnswer::Yes;
 }
 
 bool ConfirmRecordSize(const fs::path& name, UserDialog& dialog) {
@@ -57,8 +57,7 @@ bool ConfirmRecordSize(const fs::path& name, UserDialog& dialog) {
         "Czy na pewno chcesz dokonac konwersji za pomocą wybranego narzędzia\r"
         "na pliku " +
         DisplayPath(name) + "?";
-    return dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::YesNo,
-                      DialogTopic::RecordSize) == DialogAnswer::Yes;
+    return AskAbout(dialog, DialogTopic::RecordSize, text) == DialogAnswer::Yes;
 }
 
 // Why a path that is there cannot be a source or a destination; empty for a regular file.
@@ -238,8 +237,7 @@ FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
             break;
         }
         case OperationKind::None:
-            dialog_.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error, DialogButtons::Ok,
-                        DialogTopic::Message);
+            AskAbout(dialog_, DialogTopic::NoConverter, "Błąd konwersji.");
             report.outcome = FileOutcome::Refused;
             break;
     }
@@ -274,8 +272,7 @@ bool Batch::LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair&
     }
     const ConversionChoice choice{plan.operation, encodings.from, encodings.to};
     for (const std::string& question : GuardQuestions(analysis, choice)) {
-        if (dialog_.Ask(question, kGuardCaption, DialogIcon::Warning, DialogButtons::YesNo,
-                        DialogTopic::Doubt) != DialogAnswer::Yes) {
+        if (AskAbout(dialog_, DialogTopic::Doubt, question) != DialogAnswer::Yes) {
             return false;
         }
     }
@@ -327,8 +324,7 @@ bool ConfirmBackupReplace(const fs::path& backupPath, UserDialog& dialog) {
                              "\rOznacza to, że konwersja była już dokonana na tym pliku."
                              "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
                              "\ri dokonać powtórnej konwersji?";
-    return dialog.Ask(text, "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
-                      DialogTopic::ReplaceBackup) == DialogAnswer::Yes;
+    return AskAbout(dialog, DialogTopic::ReplaceBackup, text) == DialogAnswer::Yes;
 }
 
 BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,

@@ -1,8 +1,7 @@
 // Guard: the questions to ask before a file is converted when it does not look like what the
 // user chose: already in the target encoding, in another encoding than the source, or of
 // another record type. A pure function of a file's analysis and the user's choice; the batch
-// driver asks each question (caption "Pytanie zasadnicze", a warning, No by default) and skips
-// the file on No.
+// driver asks each question (DialogTopic::Doubt) and skips the file on No.
 #pragma once
 
 #include <string>
@@ -35,8 +34,5 @@ inline constexpr double kClearlyBetterFit = 0.25;
 // (AnalyseFile(path, choice.operation)); questions name the file by its file name.
 std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                                         const ConversionChoice& choice);
-
-// The caption of every such question.
-inline constexpr const char* kGuardCaption = "Pytanie zasadnicze";
 
 }  // namespace konwpl

@@ -19,10 +19,12 @@ enum class DialogIcon { Warning, Error, Question };
 enum class DialogButtons { Ok, YesNo };
 enum class DialogAnswer { Ok, Yes, No };
 
-// What a question is about, so that a front end that answers for the user (konwpl-cli's --yes,
-// --replace-backup, --force) can tell which answers it has been given.
+// What a question is about: its caption, icon, buttons and default, and which answer given in
+// advance (konwpl-cli's --yes, --replace-backup, --force) says Yes to it, stand in its row of
+// kDialogForms (convert/Questions.h), one row for each topic, in this order.
 enum class DialogTopic {
     Message,        // an OK box: an error or a refusal
+    NoConverter,    // an OK box: the type has no converter
     Overwrite,      // "Plik ... już istnieje!": replace a file in the destination folder
     RecordSize,     // the size is not a whole number of records
     ReplaceBackup,  // an older backup exists: its Yes gives up the unconverted copy kept there
@@ -30,7 +32,8 @@ enum class DialogTopic {
 };
 
 // A modal question or message. Texts are UTF-8 and break their lines with a single carriage
-// return. A Yes/No question has no other answer than Yes or No, and No is the safe one.
+// return. A Yes/No question has no other answer than Yes or No, and No is the safe one. The
+// conversion jobs ask through AskAbout (convert/Questions.h), in the form of the topic's row.
 class UserDialog {
 public:
     virtual ~UserDialog() = default;
