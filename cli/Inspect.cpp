@@ -2,13 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "charset/CodePages.h"
 #include "cli/CliArgs.h"
+#include "cli/CliOptions.h"
 #include "convert/FileError.h"
 #include "convert/FilePreview.h"
 
@@ -83,14 +84,6 @@ std::string TypesText(const FileAnalysis& analysis) {
         text += (text.empty() ? "" : ", ") + TypeLabel(fit.type) + " " + Number(fit.fit);
     }
     return text.empty() ? "none fits" : text;
-}
-
-std::string OneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
 }
 
 }  // namespace
@@ -184,67 +177,42 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
     return json + "]}";
 }
 
-int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{
-        "Tells the record type of each file and the encoding of its Polish letters, "
-        "reading the files only.",
-        kCommand};
-    std::string typeText;
-    std::string fromText;
-    std::vector<std::string> files;
-    bool eksport = false;
-    bool json = false;
-    app.add_option("-t,--type", typeText,
-                   "Read the files as this type (a name or a code; 21: the whole text); "
-                   "without it, as the type that fits best")
+CLI::App* AddInspectCommand(CLI::App& program, InspectOptions& options,
+                            const std::vector<CLI::Option*>& conversion) {
+    CLI::App* command = AddCommand(program, "inspect",
+                                   "Tells the record type of each file and the encoding of its "
+                                   "Polish letters, reading the files only.",
+                                   conversion);
+    command
+        ->add_option("-t,--type", options.type,
+                     "Read the files as this type (a name or a code; 21: the whole text); "
+                     "without it, as the type that fits best")
         ->type_name("TYPE")
-        ->check(CLI::Validator(
-            [](const std::string& text) -> std::string {
-                const std::optional<TTypDokumentu> type = ParseDocumentType(text);
-                if (!type) {
-                    return "unknown type '" + text + "'";
-                }
-                // The types with a layout are the same in both editions.
-                if (!OperationOf(*type, Edition::Standard).Converts()) {
-                    return "type '" + text + "' has no record layout (21 reads the whole text)";
-                }
-                return {};
-            },
-            ""));
-    app.add_option("-f,--from", fromText,
-                   "Show the text values in this encoding rather than in the one found")
+        ->check(TypeValidator(/*readableOnly=*/true));
+    command
+        ->add_option("-f,--from", options.from,
+                     "Show the text values in this encoding rather than in the one found")
         ->type_name("ENC")
-        ->check(CLI::Validator(
-            [](const std::string& text) -> std::string {
-                return ParseCharset(text)
-                           ? std::string{}
-                           : "unknown encoding '" + text + "' (CP-852, MAZovia or WIN1250)";
-            },
-            ""));
-    app.add_flag("--eksport", eksport, "The export edition's record layouts");
-    app.add_flag("--json", json, "One line of JSON per file");
-    app.add_option("FILE", files, "The files to inspect")->required()->type_name("");
-    app.footer("Only the first " + std::to_string(kAnalysisBytes >> 20) +
-               " MiB of a file are read. Exit status: 0 every file inspected; 2 a usage error;\n"
-               "3 a file could not be read (the others are still inspected).");
+        ->check(CharsetValidator());
+    command->add_flag("--eksport", options.eksport, "The export edition's record layouts");
+    command->add_flag("--json", options.json, "One line of JSON per file");
+    command->add_option("FILE", options.files, "The files to inspect")->required()->type_name("");
+    command->footer(
+        "Only the first " + std::to_string(kAnalysisBytes >> 20) +
+        " MiB of a file are read. Exit status: 0 every file inspected; 2 a usage error;\n"
+        "3 a file could not be read (the others are still inspected).");
+    return command;
+}
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(error, out, err);  // --help
-        }
-        err << kCommand << ": " << OneLine(error.what()) << "\nTry '" << kCommand
-            << " --help' for more information.\n";
-        return 2;
-    }
-
+int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
     const std::optional<TTypDokumentu> type =
-        typeText.empty() ? std::nullopt : ParseDocumentType(typeText);
-    const std::optional<PlCharset> from = fromText.empty() ? std::nullopt : ParseCharset(fromText);
-    const Edition edition = eksport ? Edition::Export : Edition::Standard;
-    int status = 0;
-    for (const std::string& file : files) {
+        options.type.empty() ? std::nullopt : ParseDocumentType(options.type);
+    const std::optional<PlCharset> from =
+        options.from.empty() ? std::nullopt : ParseCharset(options.from);
+    const Edition edition = options.eksport ? Edition::Export : Edition::Standard;
+    const bool json = options.json;
+    int status = kAllDone;
+    for (const std::string& file : options.files) {
         try {
             const FileAnalysis analysis =
                 PreviewFile(std::filesystem::path(file), edition, type).analysis;
@@ -257,7 +225,7 @@ int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 out << "{\"file\":" << JsonString(file) << ",\"error\":" << JsonString(error.what())
                     << "}\n";
             }
-            status = 3;
+            status = kFileFailure;
         }
     }
     return status;

@@ -425,6 +425,21 @@ TEST_F(KonwplCli, UsageErrorsGiveAReasonAndAHint) {
     }
 }
 
+// The conversion's options stand without a command word; before one they are a usage error
+// of that command, and nothing is converted.
+TEST_F(KonwplCli, TheConversionsOptionsDoNotComeBeforeACommand) {
+    WriteBytes(src() / "ADRESY.REK", AddressRecord());
+
+    const CliRun run = Cli({"-t", "adresy", "-d", out().string(), "inspect", Src("ADRESY.REK")});
+
+    EXPECT_EQ(run.status, kUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "konwpl-cli inspect: --type excludes inspect\n"
+              "Try 'konwpl-cli inspect --help' for more information.\n");
+    EXPECT_TRUE(FolderEntries(out()).empty());
+}
+
 TEST_F(KonwplCli, HelpAndVersion) {
     const CliRun help = Cli({"--help"});
     EXPECT_EQ(help.status, kDone);
