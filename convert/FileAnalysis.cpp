@@ -100,12 +100,6 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, 
 
 FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
                          bool rankTypes) {
-    std::vector<std::uint8_t> start;
-    return AnalyseFile(path, operation, rankTypes, start);
-}
-
-FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
-                         bool rankTypes, std::vector<std::uint8_t>& start) {
     InputFile file(path);
     FileAnalysis analysis = Prepared(file.Size(), operation);
     analysis.path = path;
@@ -113,7 +107,7 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& ope
 
     const std::size_t limit =
         static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kAnalysisBytes));
-    start.clear();
+    std::vector<std::uint8_t> start;
     start.reserve(limit);
     while (start.size() < limit) {
         const std::size_t wanted = std::min(kAnalysisBlock, limit - start.size());

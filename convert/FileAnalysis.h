@@ -46,10 +46,6 @@ struct FileAnalysis {
 // one who will not look at it.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
                          bool rankTypes = true);
-// The same, handing back in `start` the bytes it was made of: the file's first bytesRead bytes,
-// and at least its first kAnalysisBlock bytes, or all of it.
-FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
-                         bool rankTypes, std::vector<std::uint8_t>& start);
 // The same for the operation of `type` in `edition`.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes = true);

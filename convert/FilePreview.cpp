@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <span>
 
+#include "convert/FileServices.h"
+
 namespace konwpl {
 
 namespace {
 
-// The analysis reads its first block whole: the values come from what it read.
-static_assert(kPreviewBytes <= kAnalysisBlock);
+// The first bytes of the file, as many as it has up to `limit`.
+std::vector<std::uint8_t> StartOf(const std::filesystem::path& path, std::size_t limit) {
+    InputFile file(path);
+    std::vector<std::uint8_t> start(
+        static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), limit)));
+    start.resize(file.Read(start));
+    return start;
+}
 
 std::vector<PreviewValue> ValuesOf(std::span<const std::uint8_t> start,
                                    const RecordLayout* layout) {
@@ -46,21 +54,19 @@ std::vector<PreviewValue> ValuesOf(std::span<const std::uint8_t> start,
 FilePreview PreviewFile(const std::filesystem::path& path, Edition edition,
                         std::optional<TTypDokumentu> type) {
     FilePreview preview;
-    std::vector<std::uint8_t> start;
     if (type) {
-        preview.analysis = AnalyseFile(path, OperationOf(*type, edition), true, start);
+        preview.analysis = AnalyseFile(path, OperationOf(*type, edition));
         preview.ranking = preview.analysis.ranking;
     } else {
         // The types are ranked by how the start of the file reads as each one's records.
-        preview.analysis = AnalyseFile(path, OperationOf(tdCalyPlik, edition), true, start);
+        preview.analysis = AnalyseFile(path, OperationOf(tdCalyPlik, edition));
         preview.ranking = preview.analysis.ranking;
         const LayoutFit& best = preview.ranking.front();
         if (best.fit >= kReadAsBestFit) {
-            preview.analysis = AnalyseFile(path, OperationOf(best.type, edition), true, start);
+            preview.analysis = AnalyseFile(path, OperationOf(best.type, edition));
         }
     }
-    const std::size_t shown = std::min(start.size(), kPreviewBytes);
-    preview.values = ValuesOf(std::span(start).first(shown), preview.analysis.layout);
+    preview.values = ValuesOf(StartOf(path, kPreviewBytes), preview.analysis.layout);
     return preview;
 }
 
