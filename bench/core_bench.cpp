@@ -82,28 +82,24 @@ void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition, boo
         return;
     }
     std::vector<std::uint8_t> record = MazoviaText(layout->size);
-    struct Placed {
-        std::size_t offset;
-        std::uint8_t capacity;
-    };
-    std::vector<Placed> fields;
     ForEachTextField(*layout, [&](std::size_t offset, std::uint8_t capacity) {
-        fields.push_back({offset, capacity});
         record[offset] = static_cast<std::uint8_t>(capacity * 2 / 3);
     });
     FixedConversion fixed(PlCharset::Mazovia, PlCharset::CP852);
     SelectorConversion window;
     ConvertText* convert = selectors ? static_cast<ConvertText*>(&window) : &fixed;
     benchmark::DoNotOptimize(convert);  // called through the interface, as the engine calls it
+    const std::vector<FieldSpec> fields = PlaceTextFields(*layout);
     std::vector<std::span<std::uint8_t>> texts(fields.size());
     for (auto _ : state) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            texts[i] =
-                ShortText(record.data() + fields[i].offset, fields[i].capacity).ClampedText();
-            if (calls == Calls::PerField) {
-                convert->Convert(texts[i]);
-            }
-        }
+        std::size_t i = 0;
+        ForEachTextValue(std::span<const FieldSpec>(fields), std::span(record),
+                         [&](std::size_t, std::span<std::uint8_t> text) {
+                             texts[i++] = text;
+                             if (calls == Calls::PerField) {
+                                 convert->Convert(text);
+                             }
+                         });
         if (calls == Calls::PerRecord) {
             convert->Convert(TextValues(texts));
         }
@@ -111,7 +107,7 @@ void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition, boo
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * layout->size);
-    state.counters["fields"] = static_cast<double>(fields.size());
+    state.counters["fields"] = static_cast<double>(texts.size());
 }
 
 #define KONWPL_BENCH_RECORD(name, type, edition)                                           \

@@ -102,4 +102,9 @@ constexpr char32_t CharacterOf(PlCharset charset, std::uint8_t byte) {
 std::string ToUtf8(std::span<const std::uint8_t> text, PlCharset charset);
 std::string ToUtf8(std::string_view text, PlCharset charset);
 
+// The other way: UTF-8 text as the bytes of `charset`. ASCII stays as it is, control characters
+// included; every other character becomes its byte in the code page, or `missing` where the code
+// page has none (and for each byte that is not well-formed UTF-8).
+std::string FromUtf8(std::string_view utf8, PlCharset charset, char missing = '?');
+
 }  // namespace konwpl

@@ -2,14 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "charset/CodePages.h"
 #include "cli/CliArgs.h"
+#include "cli/CliOptions.h"
 #include "cli/Messages.h"
+#include "convert/FilePreview.h"
 #include "convert/PathNames.h"
 #include "convert/files/FileError.h"
 
@@ -61,7 +63,7 @@ std::optional<PlCharset> ShownIn(const FileAnalysis& analysis, std::optional<PlC
 }
 
 std::string RecordsText(const FileAnalysis& analysis) {
-    const RecordLayout* layout = LayoutFor(analysis.type, analysis.edition);
+    const RecordLayout* layout = analysis.layout;
     if (layout == nullptr) {
         return "read as a whole text (tdCalyPlik)";
     }
@@ -84,28 +86,6 @@ std::string TypesText(const FileAnalysis& analysis) {
         text += (text.empty() ? "" : ", ") + TypeLabel(fit.type) + " " + Number(fit.fit);
     }
     return text.empty() ? "none fits" : text;
-}
-
-// The analysis for the type given, or for the best fitting one.
-FileAnalysis Analyse(const std::filesystem::path& path, std::optional<TTypDokumentu> type,
-                     Edition edition) {
-    if (type) {
-        return AnalyseFile(path, *type, edition);
-    }
-    FileAnalysis whole = AnalyseFile(path, tdCalyPlik, edition);
-    const LayoutFit& best = whole.ranking.front();
-    if (best.fit < kInspectTypeFit) {
-        return whole;
-    }
-    return AnalyseFile(path, best.type, edition);
-}
-
-std::string OneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
 }
 
 }  // namespace
@@ -171,9 +151,8 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
     json += ",\"size\":" + std::to_string(analysis.size);
     json += ",\"read\":" + std::to_string(analysis.bytesRead);
     json += ",\"type\":{" + typeJson(analysis.type) + "}";
-    json += ",\"records\":" + (LayoutFor(analysis.type, analysis.edition) != nullptr
-                                   ? std::to_string(analysis.records)
-                                   : std::string("null"));
+    json += ",\"records\":" +
+            (analysis.layout != nullptr ? std::to_string(analysis.records) : std::string("null"));
     json += ",\"types\":[";
     for (std::size_t i = 0; i < analysis.ranking.size(); ++i) {
         const LayoutFit& fit = analysis.ranking[i];
@@ -200,68 +179,44 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
     return json + "]}";
 }
 
-int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{
-        "Tells the record type of each file and the encoding of its Polish letters, "
-        "reading the files only.",
-        kCommand};
-    std::string typeText;
-    std::string fromText;
-    std::vector<std::string> files;
-    bool eksport = false;
-    bool json = false;
-    app.add_option("-t,--type", typeText,
-                   "Read the files as this type (a name or a code; 21: the whole text); "
-                   "without it, as the type that fits best")
+CLI::App* AddInspectCommand(CLI::App& program, InspectOptions& options,
+                            const std::vector<CLI::Option*>& conversion) {
+    CLI::App* command = AddCommand(program, "inspect",
+                                   "Tells the record type of each file and the encoding of its "
+                                   "Polish letters, reading the files only.",
+                                   conversion);
+    command
+        ->add_option("-t,--type", options.type,
+                     "Read the files as this type (a name or a code; 21: the whole text); "
+                     "without it, as the type that fits best")
         ->type_name("TYPE")
-        ->check(CLI::Validator(
-            [](const std::string& text) -> std::string {
-                const std::optional<TTypDokumentu> type = ParseDocumentType(text);
-                if (!type) {
-                    return "unknown type '" + text + "'";
-                }
-                if (*type != tdCalyPlik && LayoutFor(*type, Edition::Standard) == nullptr) {
-                    return "type '" + text + "' has no record layout (21 reads the whole text)";
-                }
-                return {};
-            },
-            ""));
-    app.add_option("-f,--from", fromText,
-                   "Show the text values in this encoding rather than in the one found")
+        ->check(TypeValidator(/*readableOnly=*/true));
+    command
+        ->add_option("-f,--from", options.from,
+                     "Show the text values in this encoding rather than in the one found")
         ->type_name("ENC")
-        ->check(CLI::Validator(
-            [](const std::string& text) -> std::string {
-                return ParseCharset(text)
-                           ? std::string{}
-                           : "unknown encoding '" + text + "' (CP-852, MAZovia or WIN1250)";
-            },
-            ""));
-    app.add_flag("--eksport", eksport, "The export edition's record layouts");
-    app.add_flag("--json", json, "One line of JSON per file");
-    app.add_option("FILE", files, "The files to inspect")->required()->type_name("");
-    app.footer("Only the first " + std::to_string(kAnalysisBytes >> 20) +
-               " MiB of a file are read. Exit status: 0 every file inspected; 2 a usage error;\n"
-               "3 a file could not be read (the others are still inspected).");
+        ->check(CharsetValidator());
+    command->add_flag("--eksport", options.eksport, "The export edition's record layouts");
+    command->add_flag("--json", options.json, "One line of JSON per file");
+    command->add_option("FILE", options.files, "The files to inspect")->required()->type_name("");
+    command->footer(
+        "Only the first " + std::to_string(kAnalysisBytes >> 20) +
+        " MiB of a file are read. Exit status: 0 every file inspected; 2 a usage error;\n"
+        "3 a file could not be read (the others are still inspected).");
+    return command;
+}
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(error, out, err);  // --help
-        }
-        err << kCommand << ": " << OneLine(error.what()) << "\nTry '" << kCommand
-            << " --help' for more information.\n";
-        return 2;
-    }
-
+int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
     const std::optional<TTypDokumentu> type =
-        typeText.empty() ? std::nullopt : ParseDocumentType(typeText);
-    const std::optional<PlCharset> from = fromText.empty() ? std::nullopt : ParseCharset(fromText);
-    const Edition edition = eksport ? Edition::Export : Edition::Standard;
-    int status = 0;
-    for (const std::string& file : files) {
+        options.type.empty() ? std::nullopt : ParseDocumentType(options.type);
+    const std::optional<PlCharset> from =
+        options.from.empty() ? std::nullopt : ParseCharset(options.from);
+    const Edition edition = options.eksport ? Edition::Export : Edition::Standard;
+    const bool json = options.json;
+    int status = kAllDone;
+    for (const std::string& file : options.files) {
         try {
-            const FileAnalysis analysis = Analyse(PathFromUtf8(file), type, edition);
+            const FileAnalysis analysis = PreviewFile(PathFromUtf8(file), edition, type).analysis;
             out << (json ? InspectJson(analysis, file, from) + '\n'
                          : InspectText(analysis, file, from));
         } catch (const std::exception& error) {
@@ -271,7 +226,7 @@ int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 out << "{\"file\":" << JsonString(file)
                     << ",\"error\":" << JsonString(ErrorText(error)) << "}\n";
             }
-            status = 3;
+            status = kFileFailure;
         }
     }
     return status;

@@ -39,25 +39,14 @@ private:
     void ReadRecords(std::span<const std::uint8_t> bytes) {
         const std::size_t size = layout_->size;
         for (; done_ + size <= bytes.size(); done_ += size) {
-            const std::span<const std::uint8_t> record = bytes.subspan(done_, size);
-            ForEachTextField(*layout_, [&](std::size_t offset, std::uint8_t capacity) {
-                // As the engine converts it: a length above the capacity stands for the capacity.
-                Value(record.subspan(offset + 1, std::min(record[offset], capacity)));
-            });
+            ForEachTextValue(*layout_, bytes.subspan(done_, size),
+                             [&](std::size_t, std::span<const std::uint8_t> text) { Value(text); });
         }
     }
 
     void ReadLines(std::span<const std::uint8_t> bytes, bool end) {
-        const auto lineBreak = [](std::uint8_t b) { return b == '\r' || b == '\n'; };
-        while (done_ < bytes.size()) {
-            const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(done_);
-            const auto stop = std::find_if(first, bytes.end(), lineBreak);
-            if (stop == bytes.end() && !end) {
-                return;  // the rest of the line comes with the next block
-            }
-            Value(std::span(first, stop));
-            done_ = static_cast<std::size_t>(stop - bytes.begin()) + (stop == bytes.end() ? 0 : 1);
-        }
+        done_ += ForEachLine(bytes.subspan(done_), end,
+                             [&](std::span<const std::uint8_t> line) { Value(line); });
     }
 
     void Value(std::span<const std::uint8_t> text) {
@@ -79,13 +68,15 @@ private:
     std::vector<std::string> plain_;
 };
 
-FileAnalysis Prepared(std::uint64_t size, TTypDokumentu type, Edition edition) {
+FileAnalysis Prepared(std::uint64_t size, const Operation& operation) {
     FileAnalysis analysis;
     analysis.size = size;
-    analysis.edition = edition;
-    const RecordLayout* layout = LayoutFor(type, edition);
-    analysis.type = layout != nullptr ? type : tdCalyPlik;
-    analysis.records = layout != nullptr ? size / layout->size : 0;
+    analysis.edition = operation.edition;
+    if (operation.kind == OperationKind::Records) {
+        analysis.type = operation.type;
+        analysis.layout = operation.layout;
+        analysis.records = size / operation.layout->size;
+    }
     return analysis;
 }
 
@@ -93,8 +84,8 @@ FileAnalysis Prepared(std::uint64_t size, TTypDokumentu type, Edition edition) {
 
 FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t size,
                           TTypDokumentu type, Edition edition) {
-    FileAnalysis analysis = Prepared(size, type, edition);
-    TextReader reader(analysis, LayoutFor(analysis.type, edition));
+    FileAnalysis analysis = Prepared(size, OperationOf(type, edition));
+    TextReader reader(analysis, analysis.layout);
     reader.Read(start, true);
     reader.Finish();
     analysis.bytesRead = start.size();
@@ -104,10 +95,15 @@ FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t siz
 
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes) {
+    return AnalyseFile(path, OperationOf(type, edition), rankTypes);
+}
+
+FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
+                         bool rankTypes) {
     InputFile file(path);
-    FileAnalysis analysis = Prepared(file.Size(), type, edition);
+    FileAnalysis analysis = Prepared(file.Size(), operation);
     analysis.path = path;
-    TextReader reader(analysis, LayoutFor(analysis.type, edition));
+    TextReader reader(analysis, analysis.layout);
 
     const std::size_t limit =
         static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kAnalysisBytes));
@@ -130,7 +126,7 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, 
     reader.Finish();
     analysis.bytesRead = start.size();
     if (rankTypes) {
-        analysis.ranking = RankLayouts(start, analysis.size, edition);
+        analysis.ranking = RankLayouts(start, analysis.size, analysis.edition);
     }
     return analysis;
 }

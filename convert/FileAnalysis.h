@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/LetterStats.h"
+#include "convert/Operation.h"
 #include "records/LayoutFit.h"
 #include "records/REKORDY.h"
 
@@ -29,18 +30,23 @@ struct FileAnalysis {
     std::filesystem::path path;   // empty when made of bytes in memory (AnalyseBytes)
     std::uint64_t size = 0;       // the whole file
     std::uint64_t bytesRead = 0;  // its start, which everything below is made of
-    // The type whose text was read for the letters: a type with a layout reads the text fields
-    // of its records; tdCalyPlik, and any type without a layout, reads the whole text.
+    // The type whose text was read for the letters: an operation on records reads the text
+    // fields of its records, through `layout`; any other the whole text, as tdCalyPlik.
     TTypDokumentu type = tdCalyPlik;
     Edition edition = Edition::Standard;
+    const RecordLayout* layout = nullptr;  // none for a whole text
     std::uint64_t records = 0;  // whole records of `type` in the whole file; 0 without a layout
     std::vector<LayoutFit> ranking;  // every type with a layout in `edition`, best fit first
     LetterStats letters;
     std::vector<std::string> samples;  // a few text values as they stand in the file
 };
 
-// Reads the start of the file at `path`, for reading only. A failure is raised as FileError.
-// Without `rankTypes` the ranking is left empty, for one who will not look at it.
+// Reads the start of the file at `path`, for reading only, as the text that `operation`
+// converts. A failure is raised as FileError. Without `rankTypes` the ranking is left empty, for
+// one who will not look at it.
+FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
+                         bool rankTypes = true);
+// The same for the operation of `type` in `edition`.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes = true);
 
@@ -50,5 +56,37 @@ FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t siz
 
 // The fit of `type` in the analysis's ranking; 0 for a type without a layout.
 double FitOf(const FileAnalysis& analysis, TTypDokumentu type);
+
+// Calls visit(line) for every line of a whole text that `text` holds, from its start: the bytes
+// up to a line break (CR LF, a lone CR or a lone LF), which the line leaves out. Returns how many
+// bytes it read: up to the end of the last line break, or at the `end` of the text all of them,
+// the last line needing no break. Not at the end, a CR that ends `text` waits for the next bytes,
+// which may begin with its LF.
+template <class Visit>
+std::size_t ForEachLine(std::span<const std::uint8_t> text, bool end, Visit&& visit) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        std::size_t stop = done;
+        while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') {
+            ++stop;
+        }
+        if (stop == text.size()) {
+            if (!end) {
+                break;  // the rest of the line comes with the next bytes
+            }
+            visit(text.subspan(done));
+            return text.size();
+        }
+        if (!end && text[stop] == '\r' && stop + 1 == text.size()) {
+            break;
+        }
+        visit(text.subspan(done, stop - done));
+        done = stop + 1;
+        if (text[stop] == '\r' && done < text.size() && text[done] == '\n') {
+            ++done;
+        }
+    }
+    return done;
+}
 
 }  // namespace konwpl

@@ -1,11 +1,12 @@
-// Where one file of a batch is read and written, decided once, before anything is asked, and
-// handed to the operation that writes it: the questions, the lock and the operation all speak
-// of the same files.
+// Where one file of a batch is read and written and what is done to it, decided once, before
+// anything is asked, and handed to the operation that writes it: the questions, the lock, the
+// operation and the report all speak of the same files and the same operation.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 
+#include "convert/Operation.h"
 #include "convert/files/Platform.h"
 
 namespace konwpl {
@@ -20,6 +21,8 @@ struct FilePlan {
     std::optional<std::filesystem::path> backup;
     // The source as the driver found it, once it held the destination's lock.
     platform::FileFacts facts;
+    // What is done to it: the copy, the whole text, its records, or nothing (no converter).
+    Operation operation;
 
     bool InPlace() const { return backup.has_value(); }
 };

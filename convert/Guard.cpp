@@ -9,10 +9,6 @@ namespace konwpl {
 
 namespace {
 
-bool Converts(TTypDokumentu type, Edition edition) {
-    return type == tdCalyPlik || LayoutFor(type, edition) != nullptr;
-}
-
 // The type that fits the file clearly better than `chosen`, if one does.
 std::optional<TTypDokumentu> BetterType(const FileAnalysis& analysis, TTypDokumentu chosen) {
     const double chosenFit = FitOf(analysis, chosen);
@@ -33,10 +29,11 @@ std::optional<TTypDokumentu> BetterType(const FileAnalysis& analysis, TTypDokume
 std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                                         const ConversionChoice& choice) {
     std::vector<std::string> questions;
-    if (!Converts(choice.type, choice.edition) || choice.from == choice.to) {
+    const Operation& operation = choice.operation;
+    if (!operation.Converts() || choice.from == choice.to) {
         return questions;
     }
-    if (analysis.type != choice.type || analysis.edition != choice.edition) {
+    if (analysis.type != operation.type || analysis.edition != operation.edition) {
         throw std::invalid_argument("the analysis was made for another type or edition");
     }
     const std::optional<PlCharset> verdict = analysis.letters.Verdict();
@@ -55,10 +52,10 @@ std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                             ".\rCzy na pewno konwertować z " +
                             std::string(CharsetName(choice.from)) + "?");
     }
-    if (choice.type != tdCalyPlik) {
-        if (const std::optional<TTypDokumentu> better = BetterType(analysis, choice.type)) {
+    if (operation.kind == OperationKind::Records) {
+        if (const std::optional<TTypDokumentu> better = BetterType(analysis, operation.type)) {
             questions.push_back("Plik " + name + " nie wygląda na plik typu " +
-                                std::string(TypeName(choice.type)) + " (bardziej pasuje " +
+                                std::string(TypeName(operation.type)) + " (bardziej pasuje " +
                                 std::string(TypeName(*better)) +
                                 ").\rCzy na pewno go konwertować?");
         }

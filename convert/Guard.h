@@ -1,8 +1,7 @@
 // Guard: the questions to ask before a file is converted when it does not look like what the
 // user chose: already in the target encoding, in another encoding than the source, or of
 // another record type. A pure function of a file's analysis and the user's choice; the batch
-// driver asks each question (caption "Pytanie zasadnicze", a warning, No by default) and skips
-// the file on No.
+// driver asks each question (DialogTopic::Doubt) and skips the file on No.
 #pragma once
 
 #include <string>
@@ -10,14 +9,15 @@
 
 #include "charset/PlLetters.h"
 #include "convert/FileAnalysis.h"
+#include "convert/Operation.h"
 #include "records/REKORDY.h"
 
 namespace konwpl {
 
-// What the user chose for a file.
+// What the user chose for a file: the operation of the type and edition chosen (the file's plan
+// holds it), and the two encodings.
 struct ConversionChoice {
-    TTypDokumentu type = tdNone;
-    Edition edition = Edition::Standard;
+    Operation operation;
     PlCharset from = PlCharset::Mazovia;
     PlCharset to = PlCharset::CP852;
 };
@@ -27,15 +27,12 @@ struct ConversionChoice {
 inline constexpr double kClearlyBetterFit = 0.25;
 
 // The Yes/No questions for one file, in Polish, lines broken with a single '\r', in the order
-// to ask them; none when all looks as chosen. Nothing is asked for the copy (tdNone) or a type
-// without a converter, or when source and target are one encoding; nothing about the encoding
-// when the letters give no verdict. `analysis` must have been made for the chosen type and
-// edition (AnalyseFile(path, choice.type, choice.edition)); questions name the file by its file
-// name.
+// to ask them; none when all looks as chosen. Nothing is asked for an operation that converts
+// nothing (the copy, a type without a converter), or when source and target are one encoding;
+// nothing about the encoding when the letters give no verdict, nothing about the type for a
+// whole text. `analysis` must have been made for the chosen operation
+// (AnalyseFile(path, choice.operation)); questions name the file by its file name.
 std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                                         const ConversionChoice& choice);
-
-// The caption of every such question.
-inline constexpr const char* kGuardCaption = "Pytanie zasadnicze";
 
 }  // namespace konwpl

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PolishText.h"
 #include "TestFiles.h"
+#include "charset/CodePages.h"
 #include "convert/WholeFile.h"
 #include "convert/files/FaultHooks.h"
 #include "convert/files/FileError.h"
@@ -134,6 +134,33 @@ TEST_F(BatchTest, InPlaceTheOverwriteQuestionNamesTheFileItself) {
     EXPECT_EQ(Captions(), std::vector<std::string>{"Pytanie zasadnicze"});
     EXPECT_EQ(ReadBytes(source / "A.REK")[5], 0xA5);
     EXPECT_EQ(ReadBytes(source / "A.REKtemp08")[5], 0x86);
+}
+
+// Each file's report carries what its plan decided: the operation, which tells what its count
+// counts, and whether it was converted in place.
+TEST_F(BatchTest, TheReportCarriesThePlansOperationAndPlace) {
+    struct Case {
+        TTypDokumentu type;
+        bool inPlace;
+        OperationKind operation;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {tdAdresy, false, OperationKind::Records, 2},
+        {tdAdresy, true, OperationKind::Records, 2},
+        {tdCalyPlik, false, OperationKind::WholeText, 2 * kAdresy + 2},  // and a final CR LF
+        {tdNone, false, OperationKind::Copy, 2 * kAdresy},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(source / "A.REK", AddressFile(2));
+        fs::remove(source / "A.REKtemp08");
+        fs::remove(dest / "A.REK");
+        const auto reports = Run(c.type, {source / "A.REK"}, c.inPlace ? source : dest);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].operation, c.operation) << TypeName(c.type);
+        EXPECT_EQ(reports[0].inPlace, c.inPlace) << TypeName(c.type);
+        EXPECT_EQ(reports[0].records, c.count) << TypeName(c.type);
+    }
 }
 
 TEST_F(BatchTest, TheStandardEditionAsksWhenTheSizeIsNoWholeNumberOfRecords) {
@@ -422,7 +449,7 @@ Bytes PolishAddresses(PlCharset charset, std::size_t records = 3) {
     for (std::size_t r = 0; r < records; ++r) {
         std::size_t offset = r * kAdresy + 4;
         for (const char* value : values) {
-            const std::string text = testing::Encoded(value, charset);
+            const std::string text = FromUtf8(value, charset);
             file[offset] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 37));
             std::copy_n(text.begin(), file[offset], file.begin() + offset + 1);
             offset += 41;

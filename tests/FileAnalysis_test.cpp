@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PolishText.h"
 #include "TestFiles.h"
+#include "charset/CodePages.h"
 #include "convert/files/FileError.h"
 
 namespace konwpl {
@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::BytesOf;
-using testing::Encoded;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -58,8 +57,8 @@ protected:
 };
 
 TEST_F(FileAnalysisTest, ARecordFile) {
-    const std::vector<std::string> texts{"Kowalski Jan", Encoded("Zakład Usług Różnych", kMaz),
-                                         Encoded("Łódź", kMaz), "Piotrkowska 12"};
+    const std::vector<std::string> texts{"Kowalski Jan", FromUtf8("Zakład Usług Różnych", kMaz),
+                                         FromUtf8("Łódź", kMaz), "Piotrkowska 12"};
     const Bytes record = Record(tdAdresy, texts);
     const fs::path path = Write("ADRESY.REK", Repeated(record, 3 * record.size()));
 
@@ -94,7 +93,7 @@ TEST_F(FileAnalysisTest, PlainValuesFillTheSamples) {
 TEST_F(FileAnalysisTest, WholeTextReadsLines) {
     const std::string longLine(100, '-');
     const std::string text =
-        Encoded("Faktura nr 12\r\nZażółć gęślą jaźń\r\n\r\nŁódź\n", kWin) + longLine + "\r";
+        FromUtf8("Faktura nr 12\r\nZażółć gęślą jaźń\r\n\r\nŁódź\n", kWin) + longLine + "\r";
     const fs::path path = Write("NOTATKI.TXT", BytesOf(text));
 
     for (const TTypDokumentu type : {tdCalyPlik, tdNone, tdMagazynID, tdNumXXXX}) {
@@ -103,7 +102,7 @@ TEST_F(FileAnalysisTest, WholeTextReadsLines) {
         EXPECT_EQ(analysis.records, 0u) << TypeName(type);
         EXPECT_EQ(analysis.letters.Verdict(), kWin) << TypeName(type);
         EXPECT_EQ(analysis.samples, (std::vector<std::string>{
-                                        Encoded("Zażółć gęślą jaźń", kWin), Encoded("Łódź", kWin),
+                                        FromUtf8("Zażółć gęślą jaźń", kWin), FromUtf8("Łódź", kWin),
                                         "Faktura nr 12", std::string(kSampleBytes, '-')}))
             << TypeName(type);
     }
@@ -112,7 +111,7 @@ TEST_F(FileAnalysisTest, WholeTextReadsLines) {
 // Without the ranking, the letters and samples are what they are with it.
 TEST_F(FileAnalysisTest, TheRankingCanBeLeftOut) {
     const fs::path path = Write(
-        "ADRESY.REK", Repeated(Record(tdAdresy, {Encoded("Zażółć gęślą jaźń", kMaz)}), 100 * 557));
+        "ADRESY.REK", Repeated(Record(tdAdresy, {FromUtf8("Zażółć gęślą jaźń", kMaz)}), 100 * 557));
     for (const TTypDokumentu type : {tdAdresy, tdCalyPlik}) {
         const FileAnalysis ranked = AnalyseFile(path, type, Edition::Standard);
         const FileAnalysis unranked = AnalyseFile(path, type, Edition::Standard, false);
@@ -145,8 +144,8 @@ TEST_F(FileAnalysisTest, ReadsAtMostAFewMiB) {
 }
 
 TEST_F(FileAnalysisTest, StopsAfterABlockOnceTheVerdictIsSettled) {
-    const Bytes line = BytesOf(Encoded("Zażółć gęślą jaźń\r\n", kWin));
-    const Bytes record = Record(tdAdresy, {Encoded("Zakład Usług Różnych", kMaz)});
+    const Bytes line = BytesOf(FromUtf8("Zażółć gęślą jaźń\r\n", kWin));
+    const Bytes record = Record(tdAdresy, {FromUtf8("Zakład Usług Różnych", kMaz)});
     const struct {
         const char* name;
         Bytes file;
@@ -173,7 +172,7 @@ TEST_F(FileAnalysisTest, AMissingFileIsAFileError) {
 }
 
 TEST_F(FileAnalysisTest, BytesInMemoryAsAFile) {
-    const Bytes record = Record(tdRRK, {Encoded("Wpłata gotówki", kMaz)});
+    const Bytes record = Record(tdRRK, {FromUtf8("Wpłata gotówki", kMaz)});
     const Bytes file = Repeated(record, 4 * record.size());
 
     const FileAnalysis analysis = AnalyseBytes(std::span(file).first(2 * record.size()),
@@ -186,6 +185,35 @@ TEST_F(FileAnalysisTest, BytesInMemoryAsAFile) {
     EXPECT_EQ(analysis.ranking.front().records, 2u);
     // ł and ó in three fields, ł in the fourth ("Wpłata g"), in each of the two records read.
     EXPECT_EQ(analysis.letters.Evidence(kMaz).letters, 14u);
+}
+
+// A whole text's lines as the analysis and the preview read them, block by block or at once.
+TEST(ForEachLine, LinesEndInCrLfCrOrLf) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool end;
+        std::vector<std::string> lines;
+        std::size_t read;
+    };
+    const Case cases[] = {
+        {"every break, at the end", "a\r\nb\rc\nd", true, {"a", "b", "c", "d"}, 8},
+        {"the last line waits for its break", "a\r\nb\rc\nd", false, {"a", "b", "c"}, 7},
+        {"a CR waits for its LF", "a\r", false, {}, 0},
+        {"a CR at the end", "a\r", true, {"a"}, 2},
+        {"empty lines", "\r\n\r\n", true, {"", ""}, 4},
+        {"LF CR is two breaks", "a\n\rb", true, {"a", "", "b"}, 4},
+        {"nothing", "", true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        const std::size_t read =
+            ForEachLine(BytesOf(c.text), c.end, [&](std::span<const std::uint8_t> line) {
+                lines.emplace_back(line.begin(), line.end());
+            });
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(read, c.read) << c.name;
+    }
 }
 
 }  // namespace

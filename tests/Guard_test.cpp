@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PolishText.h"
+#include "charset/CodePages.h"
 
 namespace konwpl {
 namespace {
@@ -28,6 +28,10 @@ const std::string kSales =
     "Plik FAKT2008.REK nie wygląda na plik typu tdAdresy (bardziej pasuje tdSprzedaz).\rCzy na "
     "pewno go konwertować?";
 
+ConversionChoice Choice(TTypDokumentu type, Edition edition, PlCharset from, PlCharset to) {
+    return {OperationOf(type, edition), from, to};
+}
+
 struct Fit {
     TTypDokumentu type;
     double fit;
@@ -42,13 +46,14 @@ struct GuardCase {
     std::vector<std::string> questions;
 };
 
-// The analysis of the file made for the chosen type and edition.
+// The analysis of the file made for the chosen operation.
 FileAnalysis AnalysisOf(const GuardCase& c) {
+    const Operation& operation = c.choice.operation;
     FileAnalysis analysis;
     analysis.path = std::filesystem::path("dane") / c.file;
-    analysis.type = LayoutFor(c.choice.type, c.choice.edition) ? c.choice.type : tdCalyPlik;
-    analysis.edition = c.choice.edition;
-    analysis.letters.Feed(c.lettersIn ? testing::Encoded("Zażółć gęślą jaźń", *c.lettersIn)
+    analysis.type = operation.kind == OperationKind::Records ? operation.type : tdCalyPlik;
+    analysis.edition = operation.edition;
+    analysis.letters.Feed(c.lettersIn ? FromUtf8("Zażółć gęślą jaźń", *c.lettersIn)
                                       : std::string("Kowalski Jan"));
     for (const Fit& fit : c.ranking) {
         analysis.ranking.push_back({.type = fit.type, .fit = fit.fit});
@@ -61,61 +66,66 @@ TEST(Guard, Questions) {
     const std::vector<Fit> sales{{tdSprzedaz, 0.98}, {tdAdresy, 0.3}};
     const Edition standard = Edition::Standard;
     const GuardCase cases[] = {
-        {"as chosen", "ADRESY.REK", kMaz, adresy, {tdAdresy, standard, kMaz, k852}, {}},
+        {"as chosen", "ADRESY.REK", kMaz, adresy, Choice(tdAdresy, standard, kMaz, k852), {}},
         {"converted already",
          "ADRESY.REK",
          k852,
          adresy,
-         {tdAdresy, standard, kMaz, k852},
+         Choice(tdAdresy, standard, kMaz, k852),
          {Converted()}},
         {"another encoding",
          "ADRESY.REK",
          kWin,
          adresy,
-         {tdAdresy, standard, kMaz, k852},
+         Choice(tdAdresy, standard, kMaz, k852),
          {kWindows}},
-        {"another type", "FAKT2008.REK", kMaz, sales, {tdAdresy, standard, kMaz, k852}, {kSales}},
+        {"another type",
+         "FAKT2008.REK",
+         kMaz,
+         sales,
+         Choice(tdAdresy, standard, kMaz, k852),
+         {kSales}},
         {"converted, and another type",
          "FAKT2008.REK",
          k852,
          sales,
-         {tdAdresy, standard, kMaz, k852},
+         Choice(tdAdresy, standard, kMaz, k852),
          {Converted("FAKT2008.REK"), kSales}},
         {"another type a little better",
          "ADRESY.REK",
          kMaz,
          {{tdGenerator, 1.0}, {tdAdresy, 0.8}},
-         {tdAdresy, standard, kMaz, k852},
+         Choice(tdAdresy, standard, kMaz, k852),
          {}},
         {"export edition",
          "ADRESY.REK",
          kWin,
          adresy,
-         {tdAdresy, Edition::Export, kMaz, k852},
+         Choice(tdAdresy, Edition::Export, kMaz, k852),
          {kWindows}},
         {"whole text: no type question",
          "ADRESY.REK",
          kWin,
          sales,
-         {tdCalyPlik, standard, kMaz, k852},
+         Choice(tdCalyPlik, standard, kMaz, k852),
          {kWindows}},
         // Without a verdict of the letters the layout still speaks.
         {"no verdict, another type",
          "FAKT2008.REK",
          {},
          sales,
-         {tdAdresy, standard, kMaz, k852},
+         Choice(tdAdresy, standard, kMaz, k852),
          {kSales}},
         // Nothing to ask:
-        {"no verdict", "ADRESY.REK", {}, adresy, {tdAdresy, standard, kMaz, k852}, {}},
+        {"no verdict", "ADRESY.REK", {}, adresy, Choice(tdAdresy, standard, kMaz, k852), {}},
         {"source and target one encoding",
          "FAKT2008.REK",
          k852,
          sales,
-         {tdAdresy, standard, kMaz, kMaz},
+         Choice(tdAdresy, standard, kMaz, kMaz),
          {}},
-        {"the copy", "FAKT2008.REK", k852, sales, {tdNone, standard, kMaz, k852}, {}},
-        {"no converter", "FAKT2008.REK", k852, sales, {tdNumXXXX, standard, kMaz, k852}, {}},
+        {"the copy", "FAKT2008.REK", k852, sales, Choice(tdNone, standard, kMaz, k852), {}},
+        {"no converter", "FAKT2008.REK", k852, sales, Choice(tdNumXXXX, standard, kMaz, k852), {}},
     };
     for (const GuardCase& c : cases) {
         EXPECT_EQ(GuardQuestions(AnalysisOf(c), c.choice), c.questions) << c.name;
@@ -124,7 +134,8 @@ TEST(Guard, Questions) {
 
 TEST(Guard, TheAnalysisMustBeOfTheChoice) {
     GuardCase c{
-        "", "ADRESY.REK", kMaz, {{tdAdresy, 1.0}}, {tdAdresy, Edition::Standard, kMaz, k852}, {}};
+        "", "ADRESY.REK", kMaz, {{tdAdresy, 1.0}}, Choice(tdAdresy, Edition::Standard, kMaz, k852),
+        {}};
     FileAnalysis analysis = AnalysisOf(c);
     analysis.type = tdSprzedaz;
     EXPECT_THROW(GuardQuestions(analysis, c.choice), std::invalid_argument);

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "PolishText.h"
+#include "charset/CodePages.h"
 
 namespace konwpl {
 namespace {
-
-using testing::Encoded;
 
 constexpr PlCharset kMaz = PlCharset::Mazovia;
 constexpr PlCharset k852 = PlCharset::CP852;
@@ -52,22 +50,24 @@ TEST(LetterStats, Verdicts) {
     const char* kCapitals = "ZAŻÓŁĆ GĘŚLĄ JAŹŃ";
     const char* kAddress = "Łódź, ul. Piotrkowska 12";
     const VerdictCase cases[] = {
-        {"pangram Mazovia", {Encoded(kPangram, kMaz)}, kMaz},
-        {"pangram CP-852", {Encoded(kPangram, k852)}, k852},
-        {"pangram Windows-1250", {Encoded(kPangram, kWin)}, kWin},
-        {"capitals Mazovia", {Encoded(kCapitals, kMaz)}, kMaz},
-        {"capitals CP-852", {Encoded(kCapitals, k852)}, k852},
-        {"capitals Windows-1250", {Encoded(kCapitals, kWin)}, kWin},
-        {"address Mazovia", {Encoded(kAddress, kMaz), "Kowalski"}, kMaz},
-        {"address Windows-1250", {Encoded(kAddress, kWin), "Kowalski"}, kWin},
+        {"pangram Mazovia", {FromUtf8(kPangram, kMaz)}, kMaz},
+        {"pangram CP-852", {FromUtf8(kPangram, k852)}, k852},
+        {"pangram Windows-1250", {FromUtf8(kPangram, kWin)}, kWin},
+        {"capitals Mazovia", {FromUtf8(kCapitals, kMaz)}, kMaz},
+        {"capitals CP-852", {FromUtf8(kCapitals, k852)}, k852},
+        {"capitals Windows-1250", {FromUtf8(kCapitals, kWin)}, kWin},
+        {"address Mazovia", {FromUtf8(kAddress, kMaz), "Kowalski"}, kMaz},
+        {"address Windows-1250", {FromUtf8(kAddress, kWin), "Kowalski"}, kWin},
         {"no Polish letters", {"Kowalski Jan", "ul. Marszalkowska 1", "00-950 Warszawa"}, {}},
         {"empty", {}, {}},
-        {"one letter", {Encoded("ławka", kMaz)}, {}},
+        {"one letter", {FromUtf8("ławka", kMaz)}, {}},
         // 0xA2 is ó and 0x86 ą in Mazovia; in CP-852 they are ó and ć, as Polish as before.
-        {"only ą and ó in Mazovia", {Encoded("są mąka który wór", kMaz)}, {}},
-        {"only ć and ó in CP-852", {Encoded("być mieć pić ósmy", k852)}, {}},
+        {"only ą and ó in Mazovia", {FromUtf8("są mąka który wór", kMaz)}, {}},
+        {"only ć and ó in CP-852", {FromUtf8("być mieć pić ósmy", k852)}, {}},
         // The same words in two encodings: each has letters the other cannot read.
-        {"Mazovia and Windows-1250 mixed", {Encoded(kPangram, kMaz), Encoded(kPangram, kWin)}, {}},
+        {"Mazovia and Windows-1250 mixed",
+         {FromUtf8(kPangram, kMaz), FromUtf8(kPangram, kWin)},
+         {}},
         // Windows-1250 quotes around a word read as ę...ł in Mazovia; no word starts with ę.
         {"quoted ASCII in Windows-1250", {"\x91sklep\x92 \x91hurt\x92 \x91magazyn\x92"}, {}},
         // Box drawing of a DOS table: 0xB3 is ł in Windows-1250, but never a word on its own.
@@ -95,7 +95,7 @@ TEST(LetterStats, RandomBytesGetNoVerdict) {
 
 TEST(LetterStats, LettersCountedInEveryEncodingThatHasThem) {
     // ó (0xA2) is a letter of Mazovia and CP-852, ą (0x86) of Mazovia, ć (0x86) of CP-852.
-    const LetterStats stats = StatsOf({Encoded("są ósmy", kMaz)});
+    const LetterStats stats = StatsOf({FromUtf8("są ósmy", kMaz)});
     EXPECT_EQ(stats.Evidence(kMaz).letters, 2u);
     EXPECT_EQ(stats.Evidence(k852).letters, 2u);
     EXPECT_EQ(stats.Evidence(kWin).letters, 0u);
@@ -116,13 +116,13 @@ struct AgainstCase {
 TEST(LetterStats, CapitalsMidWordAndForeignLettersCountAgainst) {
     const AgainstCase cases[] = {
         // zažóĺŹ: a capital after small letters, and ž, ĺ of other languages.
-        {"Mazovia zażółć as CP-852", Encoded("zażółć", kMaz), k852},
+        {"Mazovia zażółć as CP-852", FromUtf8("zażółć", kMaz), k852},
         // mŃka: CP-852 ą is Mazovia Ń.
-        {"CP-852 mąka as Mazovia", Encoded("mąka", k852), kMaz},
+        {"CP-852 mąka as Mazovia", FromUtf8("mąka", k852), kMaz},
         // mĄka: CP-852 ą is Windows-1250 Ą.
-        {"CP-852 mąka as Windows-1250", Encoded("mąka", k852), kWin},
+        {"CP-852 mąka as Windows-1250", FromUtf8("mąka", k852), kWin},
         // KOą: Mazovia's Ń is CP-852's small ą.
-        {"Mazovia capitals as CP-852", Encoded("KOŃ", kMaz), k852},
+        {"Mazovia capitals as CP-852", FromUtf8("KOŃ", kMaz), k852},
     };
     for (const AgainstCase& c : cases) {
         const LetterStats stats = StatsOf({c.text});
@@ -133,8 +133,8 @@ TEST(LetterStats, CapitalsMidWordAndForeignLettersCountAgainst) {
 
 TEST(LetterStats, WordsEndWithTheirValue) {
     // "kał" as one value: ł inside a word. As two values, ł stands alone.
-    const LetterStats whole = StatsOf({Encoded("kał", kWin)});
-    const LetterStats split = StatsOf({"ka", Encoded("ł", kWin)});
+    const LetterStats whole = StatsOf({FromUtf8("kał", kWin)});
+    const LetterStats split = StatsOf({"ka", FromUtf8("ł", kWin)});
     EXPECT_EQ(whole.Evidence(kWin).support, 1.0);
     EXPECT_EQ(split.Evidence(kWin).support, 0.0);
     EXPECT_EQ(split.Evidence(kWin).against, 1.0);
@@ -156,7 +156,7 @@ TEST(LetterStats, WeightsFollowHowCommonALetterIs) {
 
 TEST(LetterStats, SettlesOnceTheLeadIsLarge) {
     LetterStats stats;
-    const std::string value = Encoded("Zażółć gęślą jaźń", kWin);
+    const std::string value = FromUtf8("Zażółć gęślą jaźń", kWin);
     stats.Feed(value);
     EXPECT_EQ(stats.Verdict(), kWin);
     EXPECT_FALSE(stats.Settled());

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../PolishText.h"
 #include "../TestFiles.h"
 #include "RunCli.h"
+#include "charset/CodePages.h"
 
 namespace konwpl::testing {
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // Address records whose first field holds "Zażółć gęślą jaźń" in Mazovia: per record 9 Mazovia
 // letters, of which 4 bytes are CP-852 letters too (ó, Ź, ć, Ą) and none Windows-1250 ones.
 Bytes Addresses(std::size_t records, Edition edition = Edition::Standard) {
-    const std::string text = Encoded("Zażółć gęślą jaźń", PlCharset::Mazovia);
+    const std::string text = FromUtf8("Zażółć gęślą jaźń", PlCharset::Mazovia);
     Bytes file;
     for (std::size_t r = 0; r < records; ++r) {
         Bytes record(LayoutFor(tdAdresy, edition)->size, 0);
@@ -86,7 +86,7 @@ TEST_F(Inspect, JsonOneLinePerFile) {
     const std::string addresses = Put("ADRESY.REK", Addresses(2));
     const std::string notes =
         Put(u8"notatki źdźbło ąćęłńóśźż.txt",
-            BytesOf(Encoded("Zażółć gęślą jaźń\r\nŁódź\r\n", PlCharset::Win1250)));
+            BytesOf(FromUtf8("Zażółć gęślą jaźń\r\nŁódź\r\n", PlCharset::Win1250)));
 
     const CliRun run = Cli({"--json", addresses, notes});
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../PolishText.h"
 #include "../TestFiles.h"
 #include "RunCli.h"
+#include "charset/CodePages.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -382,7 +382,7 @@ TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
 
 // An address record whose first field holds a company's name in `charset`.
 Bytes NamedAddress(PlCharset charset) {
-    const std::string name = Encoded("Zakład Usług Różnych Żółć i Syn", charset);
+    const std::string name = FromUtf8("Zakład Usług Różnych Żółć i Syn", charset);
     Bytes record(557, 0x00);
     record[4] = static_cast<std::uint8_t>(name.size());
     std::copy(name.begin(), name.end(), record.begin() + 5);
@@ -467,6 +467,21 @@ TEST_F(KonwplCli, UsageErrorsGiveAReasonAndAHint) {
         EXPECT_FALSE(std::getline(lines, more)) << shown << ": " << run.err;
         EXPECT_TRUE(FolderEntries(out()).empty()) << shown;
     }
+}
+
+// The conversion's options stand without a command word; before one they are a usage error
+// of that command, and nothing is converted.
+TEST_F(KonwplCli, TheConversionsOptionsDoNotComeBeforeACommand) {
+    WriteBytes(src() / "ADRESY.REK", AddressRecord());
+
+    const CliRun run = Cli({"-t", "adresy", "-d", out().string(), "inspect", Src("ADRESY.REK")});
+
+    EXPECT_EQ(run.status, kUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "konwpl-cli inspect: --type excludes inspect\n"
+              "Try 'konwpl-cli inspect --help' for more information.\n");
+    EXPECT_TRUE(FolderEntries(out()).empty());
 }
 
 TEST_F(KonwplCli, HelpAndVersion) {
