@@ -291,6 +291,12 @@ std::size_t InputFile::Read(std::span<std::uint8_t> buffer) {
     return total;
 }
 
+void InputFile::Seek(std::uint64_t offset) {
+    if (const std::error_code error = platform::Seek(file_, offset)) {
+        Fail("Cannot read file", path_, error);
+    }
+}
+
 void InputFile::ReadExactly(std::span<std::uint8_t> buffer) {
     if (Read(buffer) != buffer.size()) {
         Fail("Cannot read file", path_, std::make_error_code(std::errc::io_error));

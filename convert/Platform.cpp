@@ -119,6 +119,11 @@ std::error_code CreateNew(const fs::path& path, NativeFile& file) {
     return {};
 }
 
+std::error_code Seek(NativeFile file, std::uint64_t offset) {
+    return _lseeki64(file, static_cast<__int64>(offset), SEEK_SET) < 0 ? LastErrno()
+                                                                       : std::error_code{};
+}
+
 std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got) {
     const int n = _read(file, buffer, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));
     if (n < 0) {
@@ -319,6 +324,11 @@ std::error_code OpenForReading(const fs::path& path, NativeFile& file) {
 std::error_code CreateNew(const fs::path& path, NativeFile& file) {
     file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     return file < 0 ? LastErrno() : std::error_code{};
+}
+
+std::error_code Seek(NativeFile file, std::uint64_t offset) {
+    return ::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastErrno()
+                                                                   : std::error_code{};
 }
 
 std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got) {
