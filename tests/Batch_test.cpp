@@ -28,7 +28,7 @@ constexpr std::size_t kAdresy = 557;
 
 // An address file of `records` records whose first field holds ą in Mazovia.
 Bytes AddressFile(std::size_t records, std::size_t extra = 0) {
-    Bytes file(records * kAdresy + extra, 0x20);
+    Bytes file(records * kAdresy + extra, 0x00);
     for (std::size_t r = 0; r < records; ++r) {
         file[r * kAdresy + 4] = 1;
         file[r * kAdresy + 5] = 0x86;
@@ -440,14 +440,20 @@ TEST_F(BatchTest, AFileThatDoesNotLookAsChosenIsAskedAbout) {
         TTypDokumentu type;
         PlCharset file, from, to;
         const char* question;  // a part of it; nullptr: none asked
+        Edition edition = Edition::Standard;
     } cases[] = {
         {"as chosen", tdAdresy, PlCharset::Mazovia, PlCharset::Mazovia, PlCharset::CP852, nullptr},
         {"converted already", tdAdresy, PlCharset::CP852, PlCharset::Mazovia, PlCharset::CP852,
          "wygląda na już przekonwertowany do CP-852"},
         {"another encoding", tdAdresy, PlCharset::Win1250, PlCharset::Mazovia, PlCharset::CP852,
          "wyglądają na zapisane w WIN1250, a nie w MAZovia"},
-        {"whole text, another encoding", tdCalyPlik, PlCharset::Win1250, PlCharset::Mazovia,
-         PlCharset::CP852, "wyglądają na zapisane w WIN1250"},
+        {"whole text of records", tdCalyPlik, PlCharset::Mazovia, PlCharset::Mazovia,
+         PlCharset::CP852, "wygląda na plik rekordów typu tdAdresy, a nie na tekst"},
+        {"records of the export edition", tdAdresy, PlCharset::Mazovia, PlCharset::Mazovia,
+         PlCharset::CP852,
+         "wygląda na plik typu tdAdresy wersji standardowej, a nie wersji "
+         "EKSPORT+UE",
+         Edition::Export},
         {"another type", tdKpKw, PlCharset::Mazovia, PlCharset::Mazovia, PlCharset::CP852,
          "nie wygląda na plik typu tdKpKw (bardziej pasuje tdAdresy)"},
         {"one encoding into itself", tdAdresy, PlCharset::CP852, PlCharset::CP852, PlCharset::CP852,
@@ -465,8 +471,7 @@ TEST_F(BatchTest, AFileThatDoesNotLookAsChosenIsAskedAbout) {
             }
             testing::FixedConvertText chosen(c.from, c.to);
             const auto reports =
-                RunBatch({c.type, {source / "ADRESY.REK"}, dest, Edition::Standard}, dialog, chosen)
-                    .files;
+                RunBatch({c.type, {source / "ADRESY.REK"}, dest, c.edition}, dialog, chosen).files;
             std::vector<const testing::Question*> doubts;
             for (const auto& question : dialog.asked) {
                 if (question.topic == DialogTopic::Doubt) {
