@@ -47,15 +47,25 @@ constexpr Case CaseOf(char32_t c) {
 
 constexpr std::int8_t kNoLetter = -1;
 
-// What one byte is in one reading: its case if it is a letter, and its row in kPolishLetters if
-// it is a Polish one.
+// What one byte is in one reading: its case if it is a letter, its row in kPolishLetters if it
+// is a Polish one, and what Polish spelling makes of it.
 struct ByteClass {
     Case letterCase = Case::None;
     std::int8_t row = kNoLetter;
+    std::int8_t small = -1;  // the row of its small letter, for a Polish letter
+    double weight = 0;       // for a Polish letter, LetterWeight
     bool joins = false;  // a sign from 0x80 up that makes one foreign word of the letters around it
     // A Polish letter whose byte another reading takes for a letter of another language or an
     // apostrophe (Mazovia's ł is Windows-1250's ’, its ż CP-852's ž).
     bool doubtful = false;
+    bool foreign = false;      // a letter from 0x80 up that is no Polish one
+    bool vowel = false;        // a e i o u y ą ę ó, in either case
+    bool soft = false;         // ć ń ś ź, after which no vowel comes
+    bool noWordStart = false;  // ą ę ń, with which no word begins
+    bool mayDouble = false;    // ł ż, the Polish letters that stand twice in a row
+    // An ASCII consonant after which Polish never writes ń (it follows vowels, and j, l, ł, r, ś,
+    // ź and ż in a few hundred forms such as "czytelń").
+    bool noNAfter = false;
 };
 
 using ClassTable = std::array<ByteClass, 256>;
@@ -77,21 +87,44 @@ constexpr bool Punctuation(char32_t c) {
            c == 0xB4 || c == 0xB7;
 }
 
+constexpr bool AsciiVowel(std::size_t byte) {
+    switch (byte | 0x20) {
+        case 'a':
+        case 'e':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'y':
+            return true;
+        default:
+            return false;
+    }
+}
+
 constexpr ClassTable MakeClassTable(std::size_t reading) {
     ClassTable table{};
     for (std::size_t b = 0; b < table.size(); ++b) {
         const char32_t c = CharacterIn(reading, static_cast<std::uint8_t>(b));
-        table[b].letterCase = CaseOf(c);
-        table[b].joins = b >= 0x80 && table[b].letterCase == Case::None && !Punctuation(c);
-    }
-    // A letter's character is the one its Windows-1250 byte stands for.
-    for (std::size_t row = 0; row < kPolishLetters.size(); ++row) {
-        const char32_t letter = CharacterOf(PlCharset::Win1250, kPolishLetters[row].win1250);
-        for (std::size_t b = 0x80; b < table.size(); ++b) {
-            if (CharacterIn(reading, static_cast<std::uint8_t>(b)) == letter) {
-                table[b].row = static_cast<std::int8_t>(row);
+        ByteClass& byte = table[b];
+        byte.letterCase = CaseOf(c);
+        byte.joins = b >= 0x80 && byte.letterCase == Case::None && !Punctuation(c);
+        // A letter's character is the one its Windows-1250 byte stands for.
+        for (std::size_t row = 0; row < kPolishLetters.size() && b >= 0x80; ++row) {
+            if (c == CharacterOf(PlCharset::Win1250, kPolishLetters[row].win1250)) {
+                byte.row = static_cast<std::int8_t>(row);
+                byte.small = static_cast<std::int8_t>(row % 9);
+                byte.weight = kWeights[row % 9];
             }
         }
+        const int small = byte.small;
+        byte.foreign = b >= 0x80 && byte.letterCase != Case::None && byte.row == kNoLetter;
+        byte.vowel = small == kA || small == kE || small == kO || (b < 0x80 && AsciiVowel(b));
+        byte.soft = small == kC || small == kN || small == kS || small == kZ;
+        byte.noWordStart = small == kA || small == kE || small == kN;
+        byte.mayDouble = small == kL || small == kZdot;
+        const std::size_t lower = b | 0x20;
+        byte.noNAfter = b < 0x80 && lower >= 'a' && lower <= 'z' && !AsciiVowel(b) &&
+                        lower != 'j' && lower != 'l' && lower != 'r';
     }
     return table;
 }
@@ -130,32 +163,6 @@ static_assert(kClasses[kIso][0xB1].row == kA && kClasses[kWin][0xB1].letterCase 
 static_assert(kClasses[kIso][0xB3].row == kL && kClasses[kIso][0x9C].letterCase == Case::None,
               "ł is one byte in both, ś (0x9C in Windows-1250) a control byte in ISO-8859-2");
 
-constexpr bool Vowel(std::uint8_t byte, std::int8_t row) {
-    if (row != kNoLetter) {
-        const int small = row % 9;
-        return small == kA || small == kE || small == kO;
-    }
-    switch (byte | 0x20) {
-        case 'a':
-        case 'e':
-        case 'i':
-        case 'o':
-        case 'u':
-        case 'y':
-            return true;
-        default:
-            return false;
-    }
-}
-
-// An ASCII consonant after which Polish never writes ń (it follows vowels, and j, l, ł, r, ś, ź
-// and ż in a few hundred forms such as "czytelń").
-constexpr bool ConsonantBeforeNoN(std::uint8_t byte) {
-    const std::uint8_t small = byte | 0x20;
-    return byte < 0x80 && small >= 'a' && small <= 'z' && !Vowel(byte, kNoLetter) && small != 'j' &&
-           small != 'l' && small != 'r';
-}
-
 // A run of letters as one reading reads it, followed letter by letter.
 struct Word {
     std::size_t length = 0;
@@ -166,62 +173,57 @@ struct Word {
     bool misspelt = false;   // spelt as Polish never is
     std::size_t polish = 0;  // Polish letters
     // The letter before the one being added, when nothing stands between them.
-    bool follows = false;
-    std::int8_t previousRow = kNoLetter;
-    std::uint8_t previousByte = 0;
-    // The last three letters, the last one first, as far as they follow one another.
-    std::array<std::uint8_t, 3> tailBytes{};
-    std::array<std::int8_t, 3> tailRows{kNoLetter, kNoLetter, kNoLetter};
+    const ByteClass* previous = nullptr;
+    // The last three letters that follow one another, a byte each, the last one lowest; of
+    // them, those that are a small ł, a bit each.
+    std::uint32_t tailBytes = 0;
+    std::uint32_t tailL = 0;
     std::size_t tail = 0;
 
     void Add(const ByteClass& c, std::uint8_t byte) {
-        const int small = c.row == kNoLetter ? -1 : c.row % 9;
         if (length == 0) {
             first = c.letterCase;
-            // No Polish word begins with ą, ę or ń.
-            misspelt = small == kA || small == kE || small == kN;
+            misspelt = c.noWordStart;
         } else {
             (c.letterCase == Case::Small ? smallAfterFirst : capitalAfterFirst) = true;
         }
-        if (follows) {
-            const int previous = previousRow == kNoLetter ? -1 : previousRow % 9;
-            // ć, ń, ś and ź before a vowel are written ci, ni, si and zi.
-            const bool softBeforeVowel =
-                (previous == kC || previous == kN || previous == kS || previous == kZ) &&
-                Vowel(byte, c.row);
-            const bool nAfterConsonant = small == kN && ConsonantBeforeNoN(previousByte);
-            const bool doubled = small >= 0 && small == previous && small != kL && small != kZdot;
-            misspelt = misspelt || softBeforeVowel || nAfterConsonant || doubled;
+        if (previous != nullptr) {
+            // ć, ń, ś and ź before a vowel are written ci, ni, si and zi; ń follows no consonant
+            // but a few; only ł and ż stand twice.
+            misspelt = misspelt || (previous->soft && c.vowel) ||
+                       (c.small == kN && previous->noNAfter) ||
+                       (c.small >= 0 && c.small == previous->small && !c.mayDouble);
         }
-        foreign = foreign || (byte >= 0x80 && c.row == kNoLetter);
+        foreign = foreign || c.foreign;
         polish += c.row != kNoLetter ? 1 : 0;
         ++length;
-        tail = follows ? std::min<std::size_t>(tail + 1, 3) : 1;
-        std::copy_backward(tailBytes.begin(), tailBytes.end() - 1, tailBytes.end());
-        std::copy_backward(tailRows.begin(), tailRows.end() - 1, tailRows.end());
-        tailBytes[0] = byte;
-        tailRows[0] = c.row;
-        follows = true;
-        previousRow = c.row;
-        previousByte = byte;
+        tail = std::min<std::size_t>(tail + 1, 3);
+        tailBytes = (tailBytes << 8) | byte;
+        tailL = (tailL << 1) | (c.row == kL ? 1 : 0);
+        previous = &c;
     }
 
     // A sign from 0x80 up between two letters ("m±ka", "Levi’s"): the word goes on, a foreign one.
     void AddSign() {
         foreign = true;
-        follows = false;
+        previous = nullptr;
+        tail = 0;
+        tailBytes = 0;
+        tailL = 0;
     }
 
     // An English apostrophe (’, 0x92 in Windows-1250) read as Mazovia's ł: "Levi’s", "don’t",
     // "I’d", "I’m", "you’ll", "we’re", "we’ve", "Dunkin’" end in "łs", "łt", "łd", "łm", "łll",
     // "łre", "łve" or "nł", which no Polish word does but a few dozen rare ones ("bełt").
     bool EnglishApostrophe() const {
-        const auto is = [&](std::size_t i, char c) { return i < tail && tailBytes[i] == c; };
-        const auto l = [&](std::size_t i) { return i < tail && tailRows[i] == kL; };
-        return (l(1) && (is(0, 's') || is(0, 't') || is(0, 'd') || is(0, 'm'))) ||
-               (l(2) && ((is(1, 'l') && is(0, 'l')) || (is(1, 'r') && is(0, 'e')) ||
-                         (is(1, 'v') && is(0, 'e')))) ||
-               (l(0) && is(1, 'n'));
+        const std::uint32_t last = tailBytes & 0xFF;
+        const std::uint32_t lastTwo = tailBytes & 0xFFFF;
+        return (tail >= 2 && (tailL & 2) != 0 &&
+                (last == 's' || last == 't' || last == 'd' || last == 'm')) ||
+               (tail >= 3 && (tailL & 4) != 0 &&
+                (lastTwo == ('l' << 8 | 'l') || lastTwo == ('r' << 8 | 'e') ||
+                 lastTwo == ('v' << 8 | 'e'))) ||
+               (tail >= 2 && (tailL & 1) != 0 && ((tailBytes >> 8) & 0xFF) == 'n');
     }
 
     bool LooksPolish() const {
@@ -235,6 +237,17 @@ struct Word {
 bool Letter(const ClassTable& classes, std::uint8_t byte) {
     return classes[byte].letterCase != Case::None;
 }
+
+// The bytes that words are made of in some reading: ASCII letters, and every byte from 0x80 up.
+constexpr std::array<bool, 256> MakeWordBytes() {
+    std::array<bool, 256> bytes{};
+    for (std::size_t b = 0; b < bytes.size(); ++b) {
+        bytes[b] = b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    }
+    return bytes;
+}
+
+constexpr std::array<bool, 256> kWordBytes = MakeWordBytes();
 
 // Below 0x20 only tab, line feed, form feed, carriage return, escape (printer codes) and 0x1A
 // (the end of a DOS text) stand in text.
@@ -388,11 +401,32 @@ void LetterStats::Feed(std::span<const std::uint8_t> text) {
         return;  // ASCII alone: no letter of any reading is there
     }
     ReadUtf8(text);
-    polish_.assign(text.size(), 0);
-    for (std::size_t reading = 0; reading < kReadings; ++reading) {
-        ReadWords(reading, text);
+    // Words end at every ASCII byte but a letter in every reading. A run of letters and bytes
+    // from 0x80 up without such a byte is ASCII words, which tell nothing: it is skipped.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!kWordBytes[text[i]]) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        bool runHigh = false;
+        for (; i < text.size() && kWordBytes[text[i]]; ++i) {
+            runHigh = runHigh || text[i] >= 0x80;
+        }
+        if (runHigh) {
+            ReadRun(text.subspan(start, i - start));
+        }
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
+}
+
+void LetterStats::ReadRun(std::span<const std::uint8_t> run) {
+    polish_.assign(run.size(), 0);
+    for (std::size_t reading = 0; reading < kReadings; ++reading) {
+        ReadWords(reading, run);
+    }
+    LeadTable lead{};
+    for (std::size_t i = 0; i < run.size(); ++i) {
         const std::uint8_t bits = polish_[i];
         if (bits == 0) {
             continue;
@@ -401,13 +435,16 @@ void LetterStats::Feed(std::span<const std::uint8_t> text) {
             if ((bits & (1u << a)) == 0) {
                 continue;
             }
-            const double weight = LetterWeight(static_cast<std::size_t>(kClasses[a][text[i]].row));
+            const double weight = kClasses[a][run[i]].weight;
             for (std::size_t b = 0; b < kReadings; ++b) {
-                if ((bits & (1u << b)) == 0) {
-                    total_.lead[a][b] += weight;
-                    part_.lead[a][b] += weight;
-                }
+                lead[a][b] += (bits & (1u << b)) == 0 ? weight : 0;
             }
+        }
+    }
+    for (std::size_t a = 0; a < kReadings; ++a) {
+        for (std::size_t b = 0; b < kReadings; ++b) {
+            total_.lead[a][b] += lead[a][b];
+            part_.lead[a][b] += lead[a][b];
         }
     }
 }
@@ -441,8 +478,7 @@ void LetterStats::ReadUtf8(std::span<const std::uint8_t> text) {
 
 void LetterStats::ReadWords(std::size_t reading, std::span<const std::uint8_t> text) {
     const ClassTable& classes = kClasses[reading];
-    CharsetEvidence& total = total_.evidence[reading];
-    CharsetEvidence& part = part_.evidence[reading];
+    CharsetEvidence found;
     std::size_t i = 0;
     while (i < text.size()) {
         if (!Letter(classes, text[i])) {
@@ -463,37 +499,34 @@ void LetterStats::ReadWords(std::size_t reading, std::span<const std::uint8_t> t
             break;
         }
         if (word.polish == 0) {
-            if (word.foreign) {
-                total.foreign += 1;
-                part.foreign += 1;
-            }
+            found.foreign += word.foreign ? 1 : 0;
             continue;
         }
         const bool polish = word.LooksPolish();
         const bool paired = word.polish > 1;
         for (std::size_t j = start; j < i; ++j) {
-            const std::int8_t row = classes[text[j]].row;
-            if (row == kNoLetter) {
+            const ByteClass& c = classes[text[j]];
+            if (c.row == kNoLetter) {
                 continue;
             }
-            const double weight = LetterWeight(static_cast<std::size_t>(row));
-            ++total.letters;
-            ++part.letters;
+            ++found.letters;
             if (polish) {
-                const auto kind = static_cast<std::uint16_t>(1u << (row % 9));
-                total.support += weight;
-                part.support += weight;
-                total.kinds |= kind;
-                part.kinds |= kind;
-                const double sure = paired || !classes[text[j]].doubtful ? weight : 0;
-                total.paired += sure;
-                part.paired += sure;
+                found.support += c.weight;
+                found.kinds |= static_cast<std::uint16_t>(1u << c.small);
+                found.paired += paired || !c.doubtful ? c.weight : 0;
                 polish_[j] |= static_cast<std::uint8_t>(1u << reading);
             } else {
-                total.against += weight;
-                part.against += weight;
+                found.against += c.weight;
             }
         }
+    }
+    for (CharsetEvidence* evidence : {&total_.evidence[reading], &part_.evidence[reading]}) {
+        evidence->letters += found.letters;
+        evidence->support += found.support;
+        evidence->against += found.against;
+        evidence->foreign += found.foreign;
+        evidence->kinds |= found.kinds;
+        evidence->paired += found.paired;
     }
 }
 

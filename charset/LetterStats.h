@@ -176,6 +176,8 @@ private:
         Utf8Evidence utf8;
     };
 
+    // Reads a run of letters and other bytes from 0x80 up in every reading.
+    void ReadRun(std::span<const std::uint8_t> run);
     void ReadWords(std::size_t reading, std::span<const std::uint8_t> text);
     void ReadUtf8(std::span<const std::uint8_t> text);
     // The reading whose letters lead every other by `minLead`, and that lead.
@@ -195,7 +197,7 @@ private:
     std::array<CharsetEvidence, kPartEncodings> partLetters_{};  // their letters' variety
     // Of the Windows-1250 parts' lead, what ISO-8859-2 could not have written.
     double win1250OnlyLead_ = 0;
-    // For each byte of the value being fed: bit i set when it is a Polish letter in a word that
+    // For each byte of the run being read: bit i set when it is a Polish letter in a word that
     // looks Polish in reading i.
     std::vector<std::uint8_t> polish_;
 };

@@ -166,7 +166,7 @@ void Analyse(ByteSource& source, FileAnalysis& analysis, bool rankTypes) {
     const std::uint64_t unit = layout != nullptr ? layout->size : 1;
     // A sample holds whole records, at least one.
     const auto sampleLength = [&] {
-        const std::uint64_t wanted = analysis.letters.Settled() ? kSettledSample : kAnalysisBlock;
+        const std::uint64_t wanted = analysis.letters.Settled() ? kSettledSample : kSampleBlock;
         return std::max<std::uint64_t>(1, wanted / unit) * unit;
     };
 

@@ -20,15 +20,16 @@ namespace konwpl {
 
 // The start of a file is read in blocks of kAnalysisBlock, up to kAnalysisStart, and stops
 // earlier once the letters have settled their verdict. The rest is judged from kSpreadSamples
-// samples spread evenly over it, the last one at the end: kAnalysisBlock bytes each, or
+// samples spread evenly over it, the last one at the end: kSampleBlock bytes each, or
 // kSettledSample once the start has settled the verdict (they only have to show whether the
 // encoding changes). Samples hold whole records, or whole lines, and never overlap the start.
-inline constexpr std::size_t kAnalysisBlock = std::size_t{256} << 10;
+inline constexpr std::size_t kAnalysisBlock = std::size_t{64} << 10;
 inline constexpr std::size_t kAnalysisStart = std::size_t{1} << 20;
 inline constexpr std::size_t kSpreadSamples = 12;
-inline constexpr std::size_t kSettledSample = std::size_t{64} << 10;
+inline constexpr std::size_t kSampleBlock = std::size_t{256} << 10;
+inline constexpr std::size_t kSettledSample = std::size_t{32} << 10;
 // The most that is read of any file: 4 MiB.
-inline constexpr std::size_t kAnalysisBytes = kAnalysisStart + kSpreadSamples * kAnalysisBlock;
+inline constexpr std::size_t kAnalysisBytes = kAnalysisStart + kSpreadSamples * kSampleBlock;
 
 // A whole text whose control bytes (LetterStats::ControlBytes) make at least this share of its
 // bytes is not a text: a record file, or other binary data.

@@ -193,7 +193,7 @@ TEST_F(FileAnalysisTest, SamplesHoldWholeRecordsAndLines) {
         const FileAnalysis analysis = AnalyseBytes(c.file, c.type, Edition::Standard);
         const EncodingVerdict verdict = analysis.Encoding();
         EXPECT_EQ(verdict.encoding, EncodingOf(c.charset)) << c.name;
-        EXPECT_GT(verdict.parts, 1000u) << c.name;
+        EXPECT_GT(verdict.parts, 500u) << c.name;
         EXPECT_EQ(verdict.partsIn[PartIndex(EncodingOf(c.charset))], verdict.parts) << c.name;
         EXPECT_LT(analysis.bytesRead, c.file.size() / 4) << c.name;
     }
