@@ -27,17 +27,17 @@ public:
                                     : ReadLines(bytes.subspan(done_), wholeFile);
     }
 
-    // Reads a sample from further on: it starts on a record boundary, or anywhere in a text, whose
-    // line it starts in is left out (it may be cut). Its last line counts only at the end of the
-    // file.
-    void ReadSample(std::span<const std::uint8_t> bytes, bool fileEnd) {
+    // Reads a probe, a sample from further on: it starts on a record boundary, or anywhere in a
+    // text, whose line it starts in is left out (it may be cut). Its last line counts only at the
+    // end of the file.
+    void ReadProbe(std::span<const std::uint8_t> bytes, bool fileEnd) {
         if (layout_ != nullptr) {
             ReadRecords(bytes);
             return;
         }
         const auto firstBreak = std::find_if(bytes.begin(), bytes.end(), LineBreak);
         if (firstBreak == bytes.end()) {
-            // One line longer than the sample: its words are all there is.
+            // One line longer than the probe: its words are all there is.
             Line(bytes);
             return;
         }
@@ -158,19 +158,19 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-// Reads the start, then the samples spread over the rest, into `analysis` (made by Prepared).
+// Reads the start, then the probes spread over the rest, into `analysis` (made by Prepared).
 void Analyse(ByteSource& source, FileAnalysis& analysis, bool rankTypes) {
     const std::uint64_t size = analysis.size;
     const RecordLayout* layout = LayoutFor(analysis.type, analysis.edition);
     TextReader reader(analysis, layout);
     const std::uint64_t unit = layout != nullptr ? layout->size : 1;
-    // A sample holds whole records, at least one.
-    const auto sampleLength = [&] {
-        const std::uint64_t wanted = analysis.letters.Settled() ? kSettledSample : kSampleBlock;
+    // A probe holds whole records, at least one.
+    const auto probeLength = [&] {
+        const std::uint64_t wanted = analysis.letters.Settled() ? kSettledProbeBytes : kProbeBytes;
         return std::max<std::uint64_t>(1, wanted / unit) * unit;
     };
 
-    // The start, in blocks, until the verdict is settled; when no more is left than the samples
+    // The start, in blocks, until the verdict is settled; when no more is left than the probes
     // would read, it goes on to the end.
     std::vector<std::uint8_t> start;
     std::uint64_t limit = std::min<std::uint64_t>(size, kAnalysisStart);
@@ -187,26 +187,25 @@ void Analyse(ByteSource& source, FileAnalysis& analysis, bool rankTypes) {
             break;
         }
         if (start.size() == limit || analysis.letters.Settled()) {
-            limit = size - start.size() <= kSpreadSamples * sampleLength() ? size : start.size();
+            limit = size - start.size() <= kProbes * probeLength() ? size : start.size();
         }
     }
     analysis.startRead = start.size();
     analysis.bytesRead = start.size();
 
-    // The rest: samples spread evenly over it, the last at the end, each starting on a record
+    // The rest: probes spread evenly over it, the last at the end, each starting on a record
     // boundary; one of text goes from the first line break in it.
     if (start.size() < size) {
         const std::uint64_t from = start.size() / unit * unit;
-        const std::uint64_t length = sampleLength();
+        const std::uint64_t length = probeLength();
         const std::uint64_t rest = size - from;
-        std::vector<std::uint8_t> sample;
-        for (std::size_t i = 0; i < kSpreadSamples; ++i) {
-            const std::uint64_t offset =
-                from + (rest - length) * i / (kSpreadSamples - 1) / unit * unit;
-            sample.resize(static_cast<std::size_t>(length));
-            sample.resize(source.ReadAt(offset, sample));
-            analysis.bytesRead += sample.size();
-            reader.ReadSample(sample, offset + length >= size);
+        std::vector<std::uint8_t> probe;
+        for (std::size_t i = 0; i < kProbes; ++i) {
+            const std::uint64_t offset = from + (rest - length) * i / (kProbes - 1) / unit * unit;
+            probe.resize(static_cast<std::size_t>(length));
+            probe.resize(source.ReadAt(offset, probe));
+            analysis.bytesRead += probe.size();
+            reader.ReadProbe(probe, offset + length >= size);
         }
     }
     reader.Finish();

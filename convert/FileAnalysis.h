@@ -1,6 +1,6 @@
 // FileAnalysis: what a file looks like before it is converted: which record type its bytes fit,
 // in this edition and in the other, and which encoding its Polish letters are written in. The
-// whole file is judged from bounded samples (its start, blocks spread evenly over the rest, its
+// whole file is judged from bounded samples (its start, probes spread evenly over the rest, its
 // end), so that a 1 GiB file is known as fast as a 10 MiB one and a file whose encoding changes
 // part of the way shows as mixed.
 #pragma once
@@ -19,17 +19,17 @@
 namespace konwpl {
 
 // The start of a file is read in blocks of kAnalysisBlock, up to kAnalysisStart, and stops
-// earlier once the letters have settled their verdict. The rest is judged from kSpreadSamples
-// samples spread evenly over it, the last one at the end: kSampleBlock bytes each, or
-// kSettledSample once the start has settled the verdict (they only have to show whether the
-// encoding changes). Samples hold whole records, or whole lines, and never overlap the start.
+// earlier once the letters have settled their verdict. The rest is judged from kProbes probes,
+// samples spread evenly over it, the last one at the end: kProbeBytes bytes each, or
+// kSettledProbeBytes once the start has settled the verdict (they only have to show whether the
+// encoding changes). Probes hold whole records, or whole lines, and never overlap the start.
 inline constexpr std::size_t kAnalysisBlock = std::size_t{64} << 10;
 inline constexpr std::size_t kAnalysisStart = std::size_t{1} << 20;
-inline constexpr std::size_t kSpreadSamples = 12;
-inline constexpr std::size_t kSampleBlock = std::size_t{256} << 10;
-inline constexpr std::size_t kSettledSample = std::size_t{32} << 10;
+inline constexpr std::size_t kProbes = 12;
+inline constexpr std::size_t kProbeBytes = std::size_t{256} << 10;
+inline constexpr std::size_t kSettledProbeBytes = std::size_t{32} << 10;
 // The most that is read of any file: 4 MiB.
-inline constexpr std::size_t kAnalysisBytes = kAnalysisStart + kSpreadSamples * kSampleBlock;
+inline constexpr std::size_t kAnalysisBytes = kAnalysisStart + kProbes * kProbeBytes;
 
 // A whole text whose control bytes (LetterStats::ControlBytes) make at least this share of its
 // bytes is not a text: a record file, or other binary data.
@@ -42,7 +42,7 @@ inline constexpr std::size_t kSampleBytes = 60;
 struct FileAnalysis {
     std::filesystem::path path;   // empty when made of bytes in memory (AnalyseBytes)
     std::uint64_t size = 0;       // the whole file
-    std::uint64_t bytesRead = 0;  // what everything below is made of: the start and the samples
+    std::uint64_t bytesRead = 0;  // what everything below is made of: the start and the probes
     std::uint64_t startRead = 0;  // of that, the start, which the rankings are made of
     // The type whose text was read for the letters: a type with a layout reads the text fields
     // of its records; tdCalyPlik, and any type without a layout, reads the whole text.

@@ -38,15 +38,19 @@ double FitOrZero(const LayoutFit* fit) {
     return fit == nullptr ? 0.0 : fit->fit;
 }
 
-// "10 z 20 rekordów jest", "2 z 20 wierszy są": the parts of a mixed file, and whether all of
-// the file was read to count them.
-std::string PartsText(const FileAnalysis& analysis, std::uint64_t count, std::uint64_t of) {
-    std::string text = std::to_string(count) + " z " + std::to_string(of) +
-                       (analysis.bytesRead < analysis.size ? " przejrzanych" : "") +
-                       (analysis.WholeText() ? " wierszy" : " rekordów");
+// "10 z 20 rekordów", "3 z 22 przejrzanych wierszy": parts of a mixed file, of those read
+// (all of the file's, or those of its samples).
+std::string PartsOf(const FileAnalysis& analysis, std::uint64_t count, std::uint64_t of) {
+    return std::to_string(count) + " z " + std::to_string(of) +
+           (analysis.bytesRead < analysis.size ? " przejrzanych" : "") +
+           (analysis.WholeText() ? " wierszy" : " rekordów");
+}
+
+// The verb after such a count: "2 z 20 rekordów są", "5 z 20 rekordów jest".
+std::string IsOrAre(std::uint64_t count) {
     const std::uint64_t last = count % 10;
     const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
-    return text + (few ? " są" : " jest");
+    return few ? " są" : " jest";
 }
 
 std::string MixedQuestion(const FileAnalysis& analysis, const EncodingVerdict& verdict,
@@ -54,8 +58,9 @@ std::string MixedQuestion(const FileAnalysis& analysis, const EncodingVerdict& v
     const TextEncoding target = EncodingOf(choice.to);
     if (verdict.Present(target)) {
         return "Plik " + name + " wygląda na częściowo przekonwertowany: " +
-               PartsText(analysis, verdict.partsIn[PartIndex(target)], verdict.parts) + " już w " +
-               Name(choice.to) + ".\rCzy na pewno go konwertować?";
+               PartsOf(analysis, verdict.partsIn[PartIndex(target)], verdict.parts) +
+               IsOrAre(verdict.partsIn[PartIndex(target)]) + " już w " + Name(choice.to) +
+               ".\rCzy na pewno go konwertować?";
     }
     std::string parts;
     for (std::size_t e = 0; e < kPartEncodings; ++e) {
@@ -63,11 +68,8 @@ std::string MixedQuestion(const FileAnalysis& analysis, const EncodingVerdict& v
         if (!verdict.Present(encoding)) {
             continue;
         }
-        parts += parts.empty()
-                     ? std::to_string(verdict.partsIn[e]) + " z " + std::to_string(verdict.parts) +
-                           (analysis.bytesRead < analysis.size ? " przejrzanych" : "") +
-                           (analysis.WholeText() ? " wierszy" : " rekordów")
-                     : ", " + std::to_string(verdict.partsIn[e]);
+        parts += parts.empty() ? PartsOf(analysis, verdict.partsIn[e], verdict.parts)
+                               : ", " + std::to_string(verdict.partsIn[e]);
         parts += " w " + std::string(EncodingName(encoding));
     }
     return "Polskie litery w pliku " + name +
@@ -153,6 +155,24 @@ void LetterFindings(const FileAnalysis& analysis, const ConversionChoice& choice
     }
 }
 
+// The file is shorter than one record of `type` (converted, it would come out empty), or its
+// layout fits it poorly while finding a text field filled; without any text to cover (numbers
+// and codes only), by the fields' validity alone.
+bool PoorFit(const FileAnalysis& analysis, TTypDokumentu type) {
+    if (analysis.records == 0 && analysis.size > 0) {
+        return true;
+    }
+    const auto own = std::find_if(analysis.ranking.begin(), analysis.ranking.end(),
+                                  [&](const LayoutFit& fit) { return fit.type == type; });
+    if (own == analysis.ranking.end() || own->filledFields == 0) {
+        return false;
+    }
+    const double fit = own->textBytes > 0
+                           ? own->fit
+                           : own->validity * (own->wholeRecords ? 1 : kIncompleteRecordFactor);
+    return fit < kPoorFit;
+}
+
 // The finding about the record type: the other edition, another type, or a poor fit.
 void TypeFindings(const FileAnalysis& analysis, const ConversionChoice& choice,
                   const std::string& name, std::vector<GuardFinding>& findings) {
@@ -176,24 +196,10 @@ void TypeFindings(const FileAnalysis& analysis, const ConversionChoice& choice,
                                                   Name(choice.type) + " (bardziej pasuje " +
                                                   Name(better->type) +
                                                   ").\rCzy na pewno go konwertować?"});
-    } else if (analysis.records == 0 && analysis.size > 0) {
-        // Shorter than one record: converted, it would come out empty.
+    } else if (PoorFit(analysis, choice.type)) {
         findings.push_back({Doubt::PoorFit, "Plik " + name + " nie wygląda na plik typu " +
                                                 Name(choice.type) +
                                                 ".\rCzy na pewno go konwertować?"});
-    } else {
-        // Without text to cover (numbers and codes only), the fields' validity alone.
-        const auto own =
-            std::find_if(analysis.ranking.begin(), analysis.ranking.end(),
-                         [&](const LayoutFit& fit) { return fit.type == choice.type; });
-        if (own != analysis.ranking.end() && own->filledFields > 0 &&
-            (own->textBytes > 0
-                 ? own->fit
-                 : own->validity * (own->wholeRecords ? 1 : kIncompleteRecordFactor)) < kPoorFit) {
-            findings.push_back({Doubt::PoorFit, "Plik " + name + " nie wygląda na plik typu " +
-                                                    Name(choice.type) +
-                                                    ".\rCzy na pewno go konwertować?"});
-        }
     }
 }
 

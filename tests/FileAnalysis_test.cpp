@@ -131,7 +131,7 @@ TEST_F(FileAnalysisTest, TheRankingCanBeLeftOut) {
     }
 }
 
-// The analysis reads the same few MiB of a 1 GiB file as of a 10 MiB one: the start and samples
+// The analysis reads the same few MiB of a 1 GiB file as of a 10 MiB one: the start and probes
 // spread to the end. The files are sparse: they take no room on the disk.
 TEST_F(FileAnalysisTest, ReadsAtMostAFewMiB) {
     std::uint64_t read = 0;
@@ -168,16 +168,16 @@ TEST_F(FileAnalysisTest, StopsReadingTheStartOnceTheVerdictIsSettled) {
         const FileAnalysis analysis = AnalyseFile(Write("PLIK", c.file), c.type, Edition::Standard);
         EXPECT_TRUE(analysis.letters.Settled()) << c.name;
         EXPECT_EQ(analysis.startRead, kAnalysisBlock) << c.name;
-        // The samples are smaller once the verdict is settled.
-        EXPECT_LE(analysis.bytesRead, kAnalysisBlock + kSpreadSamples * (kSettledSample + 557))
+        // The probes are smaller once the verdict is settled.
+        EXPECT_LE(analysis.bytesRead, kAnalysisBlock + kProbes * (kSettledProbeBytes + 557))
             << c.name;
         EXPECT_EQ(analysis.size, c.file.size()) << c.name;
     }
 }
 
-// Samples hold whole records and whole lines: every record or line read is judged on its own
+// Probes hold whole records and whole lines: every record or line read is judged on its own
 // letters, none cut in two.
-TEST_F(FileAnalysisTest, SamplesHoldWholeRecordsAndLines) {
+TEST_F(FileAnalysisTest, ProbesHoldWholeRecordsAndLines) {
     const Bytes line = BytesOf(Encoded("Zażółć gęślą jaźń\r\n", kWin));
     const Bytes record = Record(tdAdresy, {Encoded("Zakład Usług Różnych", kMaz)});
     const struct {
@@ -200,7 +200,7 @@ TEST_F(FileAnalysisTest, SamplesHoldWholeRecordsAndLines) {
 }
 
 // What lies beyond the start is judged too: letters that first show late, and an encoding that
-// changes part of the way, the second part the size of one sample.
+// changes part of the way, the second part the size of one probe.
 TEST_F(FileAnalysisTest, TheWholeFileIsJudged) {
     const Bytes plain = BytesOf("Kowalski Jan, ul. Piotrkowska 12\r\n");
     const Bytes maz = BytesOf(Encoded("Zakład Usług Różnych, Łódź\r\n", kMaz));
