@@ -517,6 +517,7 @@ void LetterStats::ReadWords(std::size_t reading, std::span<const std::uint8_t> t
                 polish_[j] |= static_cast<std::uint8_t>(1u << reading);
             } else {
                 found.against += c.weight;
+                found.alone += word.length == 1 ? c.weight : 0;
             }
         }
     }
@@ -524,6 +525,7 @@ void LetterStats::ReadWords(std::size_t reading, std::span<const std::uint8_t> t
         evidence->letters += found.letters;
         evidence->support += found.support;
         evidence->against += found.against;
+        evidence->alone += found.alone;
         evidence->foreign += found.foreign;
         evidence->kinds |= found.kinds;
         evidence->paired += found.paired;
@@ -635,7 +637,7 @@ EncodingVerdict LetterStats::Judge() const {
 
 bool LetterStats::LooksPolishIn(PlCharset charset) const {
     const CharsetEvidence& own = Evidence(charset);
-    return own.against + own.foreign <= kVerdictAgainst * own.support;
+    return own.against - own.alone + own.foreign <= kVerdictAgainst * own.support;
 }
 
 bool LetterStats::Settled() const {

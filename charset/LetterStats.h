@@ -111,6 +111,7 @@ struct CharsetEvidence {
     std::uint64_t letters = 0;  // bytes that are Polish letters in this reading
     double support = 0;         // their weight where they stand in words that look Polish
     double against = 0;         // their weight where they stand in words that do not
+    double alone = 0;           // of that, letters that are a word on their own ("J. Ł. Nowak")
     double foreign = 0;         // words without Polish letters but with a letter of another
                                 // language, or a sign between their letters
     // Of the support, the letters seen (one bit per small letter, by row), and the weight of
@@ -155,7 +156,8 @@ public:
     // The encoding to convert from: the verdict when it is one of the three.
     std::optional<PlCharset> Verdict() const { return Judge().Charset(); }
     // The letters that the reading of `charset` finds mostly stand in words that look Polish,
-    // and the words of other languages are few.
+    // and the words of other languages are few; a letter on its own, which tells nothing of
+    // spelling, counts neither way.
     bool LooksPolishIn(PlCharset charset) const;
     bool Settled() const;
     // The bytes fed so far, and of them the control bytes that text does not hold (all below

@@ -498,31 +498,40 @@ TEST_F(BatchTest, AFileThatDoesNotLookAsChosenIsAskedAbout) {
 }
 
 // With the encoding taken from the file each file converts from its own: a file whose letters
-// tell none, or tell the target already, is skipped with a message.
+// tell none, tell the target already, or tell two encodings, is skipped with a message.
 TEST_F(BatchTest, TheSourceEncodingCanComeFromEachFile) {
     WriteBytes(source / "WIN.REK", PolishAddresses(PlCharset::Win1250));
     WriteBytes(source / "MAZ.REK", PolishAddresses(PlCharset::Mazovia));
     WriteBytes(source / "PUSTY.REK", Bytes(kAdresy, 0x00));
     WriteBytes(source / "GOTOWY.REK", PolishAddresses(PlCharset::CP852));
+    Bytes parts = PolishAddresses(PlCharset::Mazovia, 2);
+    const Bytes converted = PolishAddresses(PlCharset::Win1250, 2);
+    parts.insert(parts.end(), converted.begin(), converted.end());
+    WriteBytes(source / "CZESC.REK", parts);
     testing::FixedConvertText toCP852(PlCharset::Mazovia, PlCharset::CP852);
-    BatchRequest request{
-        tdAdresy,
-        {source / "WIN.REK", source / "MAZ.REK", source / "PUSTY.REK", source / "GOTOWY.REK"},
-        dest,
-        Edition::Standard};
+    BatchRequest request{tdAdresy,
+                         {source / "WIN.REK", source / "MAZ.REK", source / "PUSTY.REK",
+                          source / "GOTOWY.REK", source / "CZESC.REK"},
+                         dest,
+                         Edition::Standard};
     request.sourceFromFile = true;
 
     const auto reports = RunBatch(request, dialog, toCP852).files;
 
-    ASSERT_EQ(reports.size(), 4u);
+    ASSERT_EQ(reports.size(), 5u);
     EXPECT_EQ(ReadBytes(dest / "WIN.REK"), PolishAddresses(PlCharset::CP852));
     EXPECT_EQ(ReadBytes(dest / "MAZ.REK"), PolishAddresses(PlCharset::CP852));
     EXPECT_EQ(reports[2].outcome, FileOutcome::Skipped);
     EXPECT_EQ(reports[3].outcome, FileOutcome::Skipped);
+    EXPECT_EQ(reports[4].outcome, FileOutcome::Skipped);
     EXPECT_EQ(FolderEntries(dest), (std::vector<std::string>{"MAZ.REK", "WIN.REK"}));
-    ASSERT_EQ(dialog.asked.size(), 2u);
+    ASSERT_EQ(dialog.asked.size(), 3u);
     EXPECT_NE(dialog.asked[0].text.find("Nie da się rozpoznać"), std::string::npos);
     EXPECT_NE(dialog.asked[1].text.find("są już zapisane w CP-852"), std::string::npos);
+    EXPECT_EQ(dialog.asked[2].text,
+              "Polskie litery w pliku CZESC.REK wyglądają na zapisane w kilku standardach: 2 z 4 "
+              "rekordów w MAZovia, 2 w WIN1250. Pominięto go.");
+    EXPECT_EQ(dialog.asked[2].buttons, DialogButtons::Ok);
 }
 
 TEST(FileSizeTest, SizesAreSixtyFourBit) {
