@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
+#include "convert/files/FileError.h"
+
 namespace konwpl {
 
 namespace {
@@ -91,6 +93,10 @@ QString WithFullStop(const QString& message) {
 void ShowException(QWidget* parent, const QString& message) {
     ShowModalBox(parent, ProgramTitle(), WithFullStop(message), QMessageBox::Critical,
                  DialogButtons::Ok);
+}
+
+QString ErrorMessage(const std::exception& error) {
+    return QString::fromStdString(ErrorText(error));
 }
 
 }  // namespace konwpl

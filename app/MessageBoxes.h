@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 
 #include "convert/JobInterfaces.h"
 
@@ -33,5 +34,10 @@ QString WithFullStop(const QString& message);
 // The general error handler: the message with its full stop in a modal box with the stop icon
 // and OK, under the program's title. The program then waits for the user's next action.
 void ShowException(QWidget* parent, const QString& message);
+
+// The message of an error that ends a batch or a preview, as the general error handler shows
+// it: a failure of the file system in Polish, made of its parts (the user's file, the step and
+// the cause), as konwpl-cli words it too.
+QString ErrorMessage(const std::exception& error);
 
 }  // namespace konwpl

@@ -34,7 +34,6 @@
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 #include "charset/PlLetters.h"
-#include "convert/FileError.h"
 
 using namespace konwpl;
 
@@ -668,7 +667,7 @@ void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
         } catch (const std::exception& error) {
             summary.files = progress.Handled();
             summary.end = BatchEnd::Failed;
-            failure = QString::fromUtf8(error.what());
+            failure = ErrorMessage(error);
         }
         if (summary.end != BatchEnd::Whole) {
             summary.unfinished = progress.Unfinished();
@@ -712,7 +711,7 @@ void Tfrm_Main::lv_1Preview() {
     try {
         frm_Podglad->Load(*file, edition_, Chosen().from);
     } catch (const std::exception& error) {
-        ShowException(this, QString::fromUtf8(error.what()));
+        ShowException(this, ErrorMessage(error));
         return;
     }
     frm_Podglad->exec();

@@ -13,7 +13,7 @@
 #include "app/BatchReportText.h"
 #include "app/Fonts.h"
 #include "charset/CodePages.h"
-#include "convert/FileServices.h"
+#include "convert/files/InputFile.h"
 
 using namespace konwpl;
 

@@ -9,7 +9,8 @@
 
 #include "charset/CodePages.h"
 #include "cli/CliArgs.h"
-#include "convert/FileError.h"
+#include "cli/Messages.h"
+#include "convert/files/FileError.h"
 
 namespace konwpl::cli {
 
@@ -321,10 +322,10 @@ int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
                          : InspectText(analysis, file, from));
         } catch (const std::exception& error) {
             out.flush();
-            err << kCommand << ": " << error.what() << '\n';
+            err << ErrorLine(kCommand, error);
             if (json) {
-                out << "{\"file\":" << JsonString(file) << ",\"error\":" << JsonString(error.what())
-                    << "}\n";
+                out << "{\"file\":" << JsonString(file)
+                    << ",\"error\":" << JsonString(ErrorText(error)) << "}\n";
             }
             status = 3;
         }

@@ -14,10 +14,10 @@
 #include "charset/PlLetters.h"
 #include "cli/CliArgs.h"
 #include "cli/Inspect.h"
+#include "cli/Messages.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalDialog.h"
 #include "convert/Batch.h"
-#include "convert/FileError.h"
 #include "convert/PathNames.h"
 
 #ifndef KONWPL_VERSION
@@ -165,12 +165,6 @@ private:
     bool outputFailed_ = false;
 };
 
-// A message as one or more terminal lines: the core breaks lines with a carriage return.
-std::string TerminalText(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,7 +251,7 @@ int main(int argc, char** argv) {
             request.sources.push_back(fs::absolute(fs::path(file)));
         }
     } catch (const fs::filesystem_error& error) {
-        std::cerr << kProgram << ": " << error.what() << '\n';
+        std::cerr << cli::ErrorLine(kProgram, error);
         return kFileFailure;
     }
 
@@ -287,7 +281,7 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& error) {
         progress.EraseLine();
-        std::cerr << kProgram << ": " << TerminalText(error.what()) << '\n';
+        std::cerr << cli::ErrorLine(kProgram, error);
         status = kFileFailure;
     }
     if (progress.OutputFailed() || std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -6,13 +6,14 @@
 #include <system_error>
 
 #include "convert/FileAnalysis.h"
-#include "convert/FileError.h"
 #include "convert/FilePlan.h"
-#include "convert/FileServices.h"
 #include "convert/Guard.h"
 #include "convert/PathNames.h"
 #include "convert/RecordEngine.h"
 #include "convert/WholeFile.h"
+#include "convert/files/AtomicWrite.h"
+#include "convert/files/FileError.h"
+#include "convert/files/FileFacts.h"
 
 namespace konwpl {
 
@@ -89,12 +90,9 @@ bool IsBackupName(const fs::path& name) {
     const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
     const fs::path backup = BackupPathOf(source);
     if (FileExists(backup)) {
-        throw FileError("Nie ma pliku " + DisplayPath(source) +
-                            ". Jedyną kopią jego danych jest teraz kopia zapasowa " +
-                            DisplayPath(backup) + ". Niczego nie zmieniono.",
-                        missing);
+        throw FileError(FileError::Step::Open, source, FileCause::OnlyBackupLeft, missing, backup);
     }
-    throw FileError("Cannot open file " + DisplayPath(source) + ": " + missing.message(), missing);
+    throw FileError(FileError::Step::Open, source, missing);
 }
 
 // One batch: the request, the front end's three services, and the files handled so far.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/FileServices.h"
+#include "convert/files/InputFile.h"
 
 namespace konwpl {
 

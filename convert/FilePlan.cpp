@@ -2,8 +2,9 @@
 
 #include <system_error>
 
-#include "convert/FileServices.h"
 #include "convert/PathNames.h"
+#include "convert/files/AtomicWrite.h"
+#include "convert/files/FileFacts.h"
 
 namespace konwpl {
 

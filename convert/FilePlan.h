@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "convert/Platform.h"
+#include "convert/files/Platform.h"
 
 namespace konwpl {
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "convert/files/BlockStream.h"
+#include "convert/files/InputFile.h"
+
 namespace konwpl {
 
 namespace {
@@ -58,11 +61,7 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& 
     }
     blocks.Finish();
     input.Close();
-    if (plan.InPlace()) {
-        output.CommitInPlace(*plan.backup);
-    } else {
-        output.Commit();
-    }
+    output.Commit(plan);
     return {records, input.Size() - records * size};
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "convert/FilePlan.h"
-#include "convert/FileServices.h"
 #include "convert/JobInterfaces.h"
+#include "convert/files/AtomicWrite.h"
 #include "records/REKORDY.h"
 
 namespace konwpl {

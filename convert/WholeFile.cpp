@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "convert/files/BlockStream.h"
+#include "convert/files/InputFile.h"
+
 namespace konwpl {
 
 namespace {
@@ -116,7 +119,7 @@ std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock&
     }
     blocks.Finish();
     input.Close();
-    output.Commit();
+    output.Commit(plan);
     return copied;
 }
 
@@ -158,11 +161,7 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
         written += 2;
     }
     input.Close();
-    if (plan.InPlace()) {
-        output.CommitInPlace(*plan.backup);
-    } else {
-        output.Commit();
-    }
+    output.Commit(plan);
     return written;
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "convert/FilePlan.h"
-#include "convert/FileServices.h"
 #include "convert/JobInterfaces.h"
+#include "convert/files/AtomicWrite.h"
 
 namespace konwpl {
 

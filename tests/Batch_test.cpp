@@ -4,10 +4,10 @@
 
 #include "PolishText.h"
 #include "TestFiles.h"
-#include "convert/FileError.h"
-#include "convert/FileServices.h"
-#include "convert/Platform.h"
 #include "convert/WholeFile.h"
+#include "convert/files/FaultHooks.h"
+#include "convert/files/FileError.h"
+#include "convert/files/Platform.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

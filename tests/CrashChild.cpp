@@ -7,7 +7,7 @@
 
 #include "CrashScenarios.h"
 #include "convert/Batch.h"
-#include "convert/FileServices.h"
+#include "convert/files/FaultHooks.h"
 
 int main(int argc, char** argv) {
     using namespace konwpl;

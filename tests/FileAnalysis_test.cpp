@@ -8,7 +8,7 @@
 
 #include "PolishText.h"
 #include "TestFiles.h"
-#include "convert/FileError.h"
+#include "convert/files/FileError.h"
 
 namespace konwpl {
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "TestFiles.h"
-#include "convert/FileError.h"
-#include "convert/FileServices.h"
-#include "convert/Platform.h"
+#include "convert/files/FaultHooks.h"
+#include "convert/files/FileError.h"
+#include "convert/files/Platform.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

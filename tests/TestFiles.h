@@ -10,8 +10,9 @@
 
 #include "charset/PlLetters.h"
 #include "convert/FilePlan.h"
-#include "convert/FileServices.h"
 #include "convert/JobInterfaces.h"
+#include "convert/files/AtomicWrite.h"
+#include "convert/files/FileFacts.h"
 
 namespace konwpl::testing {
 

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "TestFiles.h"
-#include "convert/FileError.h"
-#include "convert/FileServices.h"
+#include "convert/files/FaultHooks.h"
+#include "convert/files/FileError.h"
 
 namespace konwpl {
 namespace {

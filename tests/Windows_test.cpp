@@ -11,9 +11,9 @@
 
 #include "TestFiles.h"
 #include "convert/Batch.h"
-#include "convert/FileError.h"
 #include "convert/PathNames.h"
 #include "convert/RecordEngine.h"
+#include "convert/files/FileError.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -157,11 +157,11 @@ TEST_F(WindowsTest, TheWholePathIsUpperCased) {
         Convert("brak.rek", from, to);
         FAIL() << "no error";
     } catch (const FileError& error) {
-        EXPECT_EQ(
-            std::string(error.what())
-                .rfind(Utf8(u8"Cannot open file " + upperTemp + u8"\\DANE ĄĘŁ\\ŹRÓDŁO\\BRAK.REK: "),
-                       0),
-            0u)
+        EXPECT_EQ(std::string(error.what())
+                      .rfind(Utf8(u8"Nie można otworzyć pliku " + upperTemp +
+                                  u8"\\DANE ĄĘŁ\\ŹRÓDŁO\\BRAK.REK: "),
+                             0),
+                  0u)
             << error.what();
     }
 }
@@ -373,6 +373,101 @@ TEST_F(WindowsTest, AFileHeldOpenByAnotherProgramIsLeftAsItWas) {
     }
     EXPECT_EQ(Entries(dest), std::vector<std::u8string>{u8"ADRESY.REK"});
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), (Bytes{7, 7}));
+}
+
+// True when `text` is well-formed UTF-8.
+bool IsUtf8(const std::string& text) {
+    return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                               static_cast<int>(text.size()), nullptr, 0) > 0;
+}
+
+// Windows' own error codes are told in our Polish words; what stays unnamed is told with
+// Windows' own text, as UTF-8 however Windows' code page stands.
+TEST_F(WindowsTest, WindowsErrorCodesAreToldInPolish) {
+    const fs::path file = temp / u8"Dane Łódź" / u8"ŻÓŁW.REK";
+    const struct {
+        DWORD code;
+        FileCause cause;
+    } cases[] = {
+        {ERROR_SHARING_VIOLATION, FileCause::InUse},
+        {ERROR_LOCK_VIOLATION, FileCause::InUse},
+        {ERROR_ACCESS_DENIED, FileCause::NoPermission},
+        {ERROR_WRITE_PROTECT, FileCause::ReadOnly},
+        {ERROR_DISK_FULL, FileCause::DiskFull},
+        {ERROR_HANDLE_DISK_FULL, FileCause::DiskFull},
+        {ERROR_FILENAME_EXCED_RANGE, FileCause::PathTooLong},
+        {ERROR_FILE_NOT_FOUND, FileCause::NotFound},
+        {ERROR_PATH_NOT_FOUND, FileCause::NotFound},
+        {ERROR_CRC, FileCause::DiskError},
+        {ERROR_INVALID_FUNCTION, FileCause::Other},
+    };
+    for (const auto& c : cases) {
+        const FileError error(FileError::Step::Write, file,
+                              {static_cast<int>(c.code), std::system_category()});
+        const std::string text = error.what();
+        EXPECT_EQ(error.cause(), c.cause) << c.code;
+        EXPECT_TRUE(IsUtf8(text)) << c.code;
+        EXPECT_EQ(text.rfind(Utf8(u8"Nie można zapisać pliku " + file.u8string() + u8": "), 0), 0u)
+            << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    }
+    const FileError other(FileError::Step::Read, file,
+                          {ERROR_INVALID_FUNCTION, std::system_category()});
+    EXPECT_NE(std::string(other.what()).find(Utf8(u8"ŻÓŁW.REK: błąd systemu nr 1 (")),
+              std::string::npos)
+        << other.what();
+}
+
+// A file that another program holds open (KV720 running) is told as such, naming the user's
+// file with its Polish letters, never the converted file written beside it, and saying what to
+// do; nothing changes.
+TEST_F(WindowsTest, AFileInUseByAnotherProgramSaysToCloseIt) {
+    const fs::path from = temp / u8"Dane Łódź";
+    const fs::path to = temp / u8"Cel Ąę Ćń Óś Żź";
+    fs::create_directory(from);
+    fs::create_directory(to);
+    const fs::path name = u8"Żółw źdźbło.REK";
+    const fs::path upperName = u8"ŻÓŁW ŹDŹBŁO.REK";
+    WriteBytes(from / name, AddressFile(2));
+    const std::string advice = Utf8(
+        u8": plik jest używany przez inny program. Zamknij ten program (na przykład KV720) i "
+        u8"spróbuj ponownie.");
+
+    {
+        HeldOpen hold(from / name);
+        ASSERT_TRUE(hold.held());
+        try {
+            Convert(name, from, to);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.step(), FileError::Step::Open);
+            EXPECT_EQ(error.cause(), FileCause::InUse);
+            EXPECT_EQ(error.file().filename(), upperName);
+            EXPECT_EQ(std::string(error.what()),
+                      Utf8(u8"Nie można otworzyć pliku " + error.file().u8string()) + advice);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(to));
+
+    // The converted file cannot take the name of a destination held open.
+    WriteBytes(to / name, {7});
+    {
+        HeldOpen hold(to / name);
+        ASSERT_TRUE(hold.held());
+        try {
+            Convert(name, from, to);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.step(), FileError::Step::Rename);
+            EXPECT_EQ(error.cause(), FileCause::InUse);
+            EXPECT_EQ(error.file().filename(), upperName);
+            EXPECT_EQ(std::string(error.what()),
+                      Utf8(u8"Nie można zapisać pliku " + error.file().u8string()) + advice);
+        }
+    }
+    EXPECT_EQ(Entries(to), std::vector<std::u8string>{u8"Żółw źdźbło.REK"});
+    EXPECT_EQ(ReadBytes(to / name), Bytes{7});
+    EXPECT_EQ(ReadBytes(from / name), AddressFile(2));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "app/BatchReportText.h"
 #include "app/Unit_Main.h"
 #include "app/Unit_Postep.h"
-#include "convert/FileError.h"
+#include "convert/files/FileError.h"
 #include "tests/app/WindowTests.h"
 
 using namespace konwpl;
@@ -205,7 +205,7 @@ void BatchFollow_test::statusLineAfterFailure() {
             progress.FileStarted(0, 3, kAdresy, 557 * 12);
             progress.FileDone(Converted(kAdresy, 12, 100));
             progress.FileStarted(1, 3, kDostawcy, 557);
-            throw FileError("Cannot write file /dane/nowe/DOSTAWCY.REK: No space left on device",
+            throw FileError(FileError::Step::Write, "/dane/nowe/DOSTAWCY.REK",
                             std::make_error_code(std::errc::no_space_on_device));
         });
     QString statusUnderBox;

@@ -27,7 +27,7 @@
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 #include "charset/PlLetters.h"
-#include "convert/FileError.h"
+#include "convert/files/FileError.h"
 #include "records/REKORDY.h"
 #include "tests/app/WindowTests.h"
 
@@ -840,28 +840,37 @@ void Unit_Main_test::programTitle() {
     QCOMPARE(ProgramTitle(path), title);
 }
 
+// A failure of the file system is shown in Polish, made of its parts; any other error as it
+// stands.
 void Unit_Main_test::batchErrorsReachErrorHandler_data() {
     QTest::addColumn<bool>("fileError");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");  // of a FileError: the file
+    QTest::addColumn<int>("code");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("file error") << true << "Cannot open file /dane/ADRESY.REK: Permission denied"
-                                << "Cannot open file /dane/ADRESY.REK: Permission denied.";
-    QTest::newRow("other error") << false << "Brak pamięci!"
-                                 << "Brak pamięci!";
+    QTest::newRow("file error")
+        << true << "/dane/Łódź/ADRESY.REK" << int(std::errc::permission_denied)
+        << "Nie można otworzyć pliku /dane/Łódź/ADRESY.REK: brak uprawnień.";
+    QTest::newRow("file in use")
+        << true << "/dane/Łódź/ADRESY.REK" << int(std::errc::device_or_resource_busy)
+        << "Nie można otworzyć pliku /dane/Łódź/ADRESY.REK: plik jest używany przez inny "
+           "program. Zamknij ten program (na przykład KV720) i spróbuj ponownie.";
+    QTest::newRow("other error") << false << "Brak pamięci!" << 0 << "Brak pamięci!";
 }
 
 void Unit_Main_test::batchErrorsReachErrorHandler() {
     QFETCH(bool, fileError);
     QFETCH(QString, message);
+    QFETCH(int, code);
     QFETCH(QString, shown);
     Tfrm_Main window(Edition::Standard);
-    window.SetBatchRunner(
-        [&](const BatchRequest&, UserDialog&, ConvertText&, BatchProgress&) -> BatchReport {
-            if (fileError) {
-                throw FileError(message.toStdString(), std::make_error_code(std::errc::io_error));
-            }
-            throw std::runtime_error(message.toStdString());
-        });
+    window.SetBatchRunner([&](const BatchRequest&, UserDialog&, ConvertText&,
+                              BatchProgress&) -> BatchReport {
+        if (fileError) {
+            throw FileError(FileError::Step::Open, std::filesystem::path(message.toStdU16String()),
+                            std::make_error_code(static_cast<std::errc>(code)));
+        }
+        throw std::runtime_error(message.toStdString());
+    });
     BoxAnswerer answerer;
 
     window.btn_Adresy->click();

@@ -197,13 +197,14 @@ TEST_F(Inspect, AFileThatCannotBeReadIsNamedAndTheOthersStillInspected) {
     const CliRun run = Cli({missing, file});
 
     EXPECT_EQ(run.status, kFailure);
-    EXPECT_TRUE(run.err.starts_with("konwpl-cli inspect: ")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "BRAK.REK")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("konwpl-cli inspect: Nie można otworzyć pliku ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "BRAK.REK: nie ma takiego pliku ani folderu.\n")) << run.err;
     EXPECT_TRUE(run.out.starts_with(file + "\n")) << run.out;
 
     const CliRun json = Cli({"--json", missing});
     EXPECT_EQ(json.status, kFailure);
-    EXPECT_TRUE(json.out.starts_with("{\"file\":" + cli::JsonString(missing) + ",\"error\":"))
+    EXPECT_TRUE(json.out.starts_with("{\"file\":" + cli::JsonString(missing) +
+                                     ",\"error\":\"Nie można otworzyć pliku "))
         << json.out;
 }
 

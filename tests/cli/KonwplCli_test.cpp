@@ -225,8 +225,9 @@ TEST_F(KonwplCli, AFileSystemFailureEndsTheRunAfterTheFilesBefore) {
                                 Src("MISSING.REK"), Src("D.REK")});
 
         EXPECT_EQ(run.status, kFailure) << type;
-        EXPECT_TRUE(run.err.starts_with("konwpl-cli: ")) << run.err;
-        EXPECT_TRUE(Contains(run.err, "MISSING.REK")) << run.err;
+        EXPECT_TRUE(run.err.starts_with("konwpl-cli: Nie można otworzyć pliku ")) << run.err;
+        EXPECT_TRUE(Contains(run.err, "MISSING.REK: nie ma takiego pliku ani folderu.\n"))
+            << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
         EXPECT_TRUE(run.out.starts_with(Src("A.REK") + ": ")) << run.out;

@@ -1,12 +1,18 @@
-// The few file services that differ between Windows and the POSIX systems, and nothing else.
-// Everything here reports failures as error codes; FileServices turns them into FileError.
+// The few file services that differ between Windows and the POSIX systems, and nothing else:
+// one interface, one file per system behind it (PlatformPosix.cpp, PlatformWindows.cpp), which
+// the build chooses. Everything here reports failures as error codes; the file layer raises
+// them as FileError.
 #pragma once
 
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+
+#include "convert/files/FileError.h"
 
 namespace konwpl::platform {
 
@@ -94,6 +100,13 @@ void FlushFolder(const std::filesystem::path& folder);
 // crash).
 std::error_code TakeLock(const std::filesystem::path& path, NativeFile& file);
 void ReleaseLock(const std::filesystem::path& path, NativeFile file);
+
+// The cause of an error code that only this system has (Windows' own codes, such as a sharing
+// violation), or none: CauseOf maps the portable errno values itself.
+std::optional<FileCause> SystemCause(std::error_code code);
+// The system's own text for an error code, in the user's language and as UTF-8, or empty where
+// the system has none to give.
+std::string SystemText(std::error_code code);
 
 // True where the file system ignores letter case (Windows).
 inline constexpr bool kCaseBlindFileSystem =

@@ -1,11 +1,15 @@
-#include "convert/FileServices.h"
+#include "convert/files/AtomicWrite.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <string>
 
 #include "TestFiles.h"
-#include "convert/FileError.h"
+#include "convert/FilePlan.h"
+#include "convert/files/FaultHooks.h"
+#include "convert/files/FileError.h"
+#include "convert/files/FileFacts.h"
+#include "convert/files/InputFile.h"
 
 namespace konwpl {
 namespace {
@@ -17,16 +21,7 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-TEST(FileServicesTest, SameFileSeesThroughWrittenForms) {
-    TempDir temp;
-    fs::create_directory(temp / "a");
-    WriteBytes(temp / "a" / "F", {});
-    EXPECT_TRUE(SameFile(temp / "a" / "F", temp / "a" / ".." / "a" / "F"));
-    EXPECT_FALSE(SameFile(temp / "a" / "F", temp / "a" / "G"));
-    EXPECT_FALSE(SameFile(temp / "a" / "G", temp / "a" / "G"));  // nothing there
-}
-
-TEST(FileServicesTest, SideFilesAreNamedAfterTheirDestination) {
+TEST(AtomicWriteTest, SideFilesAreNamedAfterTheirDestination) {
     EXPECT_EQ(SideFilePath(fs::path("d") / "ADRESY.REK", SideFile::Temporary),
               fs::path("d") / ".ADRESY.REK.konwpl-new");
     EXPECT_EQ(SideFilePath("ADRESY.REK", SideFile::Lock), fs::path(".ADRESY.REK.konwpl-lock"));
@@ -54,7 +49,7 @@ TEST(FileServicesTest, SideFilesAreNamedAfterTheirDestination) {
 
 // One run at a time per destination: a second one stops at once, naming the file, and the lock
 // file goes with its holder.
-TEST(FileServicesTest, ADestinationIsLockedWhileItIsWritten) {
+TEST(AtomicWriteTest, ADestinationIsLockedWhileItIsWritten) {
     TempDir temp;
     const fs::path file = temp / "ADRESY.REK";
     {
@@ -67,6 +62,9 @@ TEST(FileServicesTest, ADestinationIsLockedWhileItIsWritten) {
             EXPECT_NE(std::string(error.what()).find("jest właśnie zapisywany"), std::string::npos)
                 << error.what();
             EXPECT_NE(std::string(error.what()).find("ADRESY.REK"), std::string::npos);
+            EXPECT_EQ(error.step(), FileError::Step::Lock);
+            EXPECT_EQ(error.cause(), FileCause::AnotherRun);
+            EXPECT_EQ(error.file(), file);
         }
         // Another destination in the same folder is free.
         const DestinationLock other(temp / "DOSTAWCY.REK");
@@ -79,7 +77,7 @@ TEST(FileServicesTest, ADestinationIsLockedWhileItIsWritten) {
 // name (OldName: a hard link, or without them a copy), the older backup is set aside
 // (PreviousBackup), the second name becomes the backup, the new file takes the file's name, and
 // the older backup goes.
-TEST(FileServicesTest, TakingTheLockPutsRightAnInterruptedRun) {
+TEST(AtomicWriteTest, TakingTheLockPutsRightAnInterruptedRun) {
     const Bytes current{1};
     const Bytes older{2};
     const Bytes converted{3};
@@ -150,126 +148,66 @@ TEST(FileServicesTest, TakingTheLockPutsRightAnInterruptedRun) {
     }
 }
 
-// BlockStream: the caller converts each block while the next is read and the one before written.
-
-class BlockStreamTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            source[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
-        }
-        WriteBytes(temp / "ZRODLO", source);
-    }
-    void TearDown() override { ClearFileFaults(); }
-
-    // Streams ZRODLO to CEL in blocks of `block` bytes, adding 1 to every byte and, with
-    // `grow`, putting a byte after each block, as the whole-text conversion may.
-    Bytes Stream(std::size_t block, std::uint64_t length, bool grow = false) {
-        const fs::path file = temp / "ZRODLO";
-        InputFile input(file);
-        const DestinationLock lock(temp / "CEL");
-        OutputFile output(lock, FactsOf(file));
-        BlockStream blocks(input, output, block, length);
-        while (std::vector<std::uint8_t>* bytes = blocks.Next()) {
-            EXPECT_LE(bytes->size(), block);
-            for (std::uint8_t& byte : *bytes) {
-                ++byte;
-            }
-            if (grow) {
-                bytes->push_back(0xEE);
-            }
-            blocks.Write();
-        }
-        blocks.Finish();
-        output.Commit();
-        return ReadBytes(temp / "CEL");
-    }
-
-    // The source with 1 added to every byte, in blocks of `block` bytes each followed by `after`.
-    Bytes Expected(std::size_t length, std::size_t block, std::optional<std::uint8_t> after) {
-        Bytes expected;
-        for (std::size_t i = 0; i < length; ++i) {
-            expected.push_back(static_cast<std::uint8_t>(source[i] + 1));
-            if (after && (i % block == block - 1 || i == length - 1)) {
-                expected.push_back(*after);
-            }
-        }
-        return expected;
-    }
-
+// Whatever step fails, in place over an older backup and with or without hard links, the
+// failure names the user's file (and its backup), never one of the files written beside it.
+TEST(AtomicWriteTest, AFailureNamesTheUsersFileNeverASideFile) {
     TempDir temp;
-    Bytes source = Bytes(20'003);  // five blocks of 4096 bytes, the last one short
-};
-
-TEST_F(BlockStreamTest, EveryBlockArrivesInOrderAndIsWrittenAsTheCallerLeftIt) {
-    for (const std::size_t block : {13, 4096, 20'003, 1 << 20}) {
-        EXPECT_EQ(Stream(block, BlockStream::kToTheEnd), Expected(source.size(), block, {}))
-            << block;
-        EXPECT_EQ(Stream(block, BlockStream::kToTheEnd, true), Expected(source.size(), block, 0xEE))
-            << block;
-    }
-    // A given length reads that much and no more.
-    EXPECT_EQ(Stream(4096, 12'000), Expected(12'000, 4096, {}));
-    EXPECT_EQ(Stream(4096, 0), Bytes{});
-    WriteBytes(temp / "ZRODLO", {});
-    EXPECT_EQ(Stream(4096, BlockStream::kToTheEnd), Bytes{});
-    EXPECT_EQ(FolderEntries(temp.path()), (std::vector<std::string>{"CEL", "ZRODLO"}));
-}
-
-// A block grown within the room asked for keeps its buffer: memory stays the same, however
-// many blocks grow.
-TEST_F(BlockStreamTest, ABlockGrownWithinItsRoomKeepsItsBuffer) {
-    InputFile input(temp / "ZRODLO");
-    const DestinationLock lock(temp / "CEL");
-    OutputFile output(lock, FactsOf(temp / "ZRODLO"));
-    BlockStream blocks(input, output, 4096, BlockStream::kToTheEnd, 2 * 4096);
-    while (std::vector<std::uint8_t>* bytes = blocks.Next()) {
-        const std::uint8_t* before = bytes->data();
-        bytes->resize(2 * 4096, 0xEE);
-        EXPECT_EQ(bytes->data(), before);
-        blocks.Write();
-    }
-    blocks.Finish();
-}
-
-// A failure of the reader or of the writer is raised to the caller, whichever block it is on,
-// and leaves nothing half written behind.
-TEST_F(BlockStreamTest, AFailureOfEitherThreadReachesTheCaller) {
-    const struct {
-        const char* name;
-        FileStep step;
-        int nth;
-    } cases[] = {
-        {"the first read", FileStep::Read, 1},   {"a read", FileStep::Read, 3},
-        {"the first write", FileStep::Write, 1}, {"a write", FileStep::Write, 3},
-        {"the last write", FileStep::Write, 5},
+    const fs::path file = temp / "ADRESY.REK";
+    FilePlan plan;
+    plan.source = file;
+    plan.destination = file;
+    plan.backup = BackupPathOf(file);
+    const auto convertInPlace = [&] {
+        const DestinationLock lock(file);
+        InputFile input(file);
+        Bytes bytes(input.Size());
+        input.ReadExactly(bytes);
+        input.Close();
+        OutputFile output(lock, FactsOf(file));
+        output.Write(bytes);
+        output.Commit(plan);
     };
-    for (const auto& c : cases) {
-        InjectFileFault(c.step, c.nth);
-        EXPECT_THROW(Stream(4096, BlockStream::kToTheEnd), FileError) << c.name;
-        ClearFileFaults();
-        EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"ZRODLO"}) << c.name;
-    }
-    // A file shorter than the length to read has shrunk under the reader.
-    EXPECT_THROW(Stream(4096, 30'000), FileError);
-    EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"ZRODLO"});
-}
-
-// A caller that stops (a BatchStopped, a failure of its own) leaves the threads to end after
-// the block each is on; the temporary file goes with the output.
-TEST_F(BlockStreamTest, ACallerThatStopsEndsBothThreads) {
-    for (const int stopAfter : {0, 1, 3, 20}) {
-        {
-            InputFile input(temp / "ZRODLO");
-            const DestinationLock lock(temp / "CEL");
-            OutputFile output(lock, FactsOf(temp / "ZRODLO"));
-            BlockStream blocks(input, output, 4096);
-            for (int i = 0; i < stopAfter && blocks.Next() != nullptr; ++i) {
-                blocks.Write();
+    int failures = 0;
+    for (const FileStep step :
+         {FileStep::OpenRead, FileStep::Read, FileStep::Create, FileStep::Write, FileStep::Flush,
+          FileStep::Rename, FileStep::Remove}) {
+        for (const bool links : {true, false}) {
+            for (int nth = 1; nth <= 3; ++nth) {
+                WriteBytes(file, {1, 2, 3});
+                WriteBytes(*plan.backup, {4});
+                if (!links) {
+                    InjectFileFault(FileStep::Link);
+                }
+                InjectFileFault(step, nth);
+                try {
+                    convertInPlace();
+                } catch (const FileError& error) {
+                    ++failures;
+                    EXPECT_EQ(error.file(), file) << error.what();
+                    EXPECT_EQ(std::string(error.what()).find(".konwpl-"), std::string::npos)
+                        << error.what();
+                }
+                ClearFileFaults();
+                fs::remove_all(temp.path());
+                fs::create_directory(temp.path());
             }
         }
-        EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"ZRODLO"}) << stopAfter;
     }
+    EXPECT_GE(failures, 10);
+
+    // Putting right an earlier run's leftovers, too.
+    WriteBytes(file, {1});
+    WriteBytes(SideFilePath(file, SideFile::Temporary), {2});
+    InjectFileFault(FileStep::Remove);
+    try {
+        const DestinationLock lock(file);
+        ADD_FAILURE() << "no failure";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.step(), FileError::Step::Recover);
+        EXPECT_EQ(error.file(), file);
+        EXPECT_EQ(std::string(error.what()).find(".konwpl-"), std::string::npos) << error.what();
+    }
+    ClearFileFaults();
 }
 
 }  // namespace
