@@ -87,4 +87,15 @@ std::string FromUtf8(std::string_view utf8, PlCharset charset, char missing) {
     return out;
 }
 
+std::string Iso8859_2ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const bool control = byte < 0x20 || (byte >= 0x7F && byte < 0xA0);
+        AppendUtf8(out, control ? char32_t{0xFFFD} : Iso8859_2Character(byte));
+    }
+    return out;
+}
+
 }  // namespace konwpl

@@ -150,8 +150,8 @@ std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& o
     add(program.add_flag("--replace-backup", answers.replaceBackup,
                          "In place, give up an older NAMEtemp08 backup for the new one"));
     add(program.add_flag("--force", answers.force,
-                         "Convert also a file that looks converted already, or in another "
-                         "encoding or of another type than chosen"));
+                         "Convert also a file that does not look as chosen: converted already or "
+                         "part of the way, in another encoding, of another type or edition"));
     add(program.add_flag("--no", answers.no, "Answer No to every question"))->excludes(yesFlag);
     add(program.add_flag("-v,--verbose", options.verbose,
                          "Print one line per file as it is done: name, type, records converted"));
@@ -166,8 +166,9 @@ std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& o
         "\nEncodings: CP-852 (cp852), MAZovia, WIN1250 (cp1250), in any letter case.\n"
         "\nIn place (--dest is the files' own folder) each file is first kept as NAMEtemp08.\n"
         "An older NAMEtemp08 holds the only unconverted copy: only --replace-backup, or the\n"
-        "user's own Yes, gives it up. A file that looks converted already, or in another\n"
-        "encoding or of another type than chosen, is asked about; only --force converts it.\n"
+        "user's own Yes, gives it up. A file that does not look as chosen (converted already\n"
+        "or part of the way, in another encoding, of another type or edition) is asked\n"
+        "about; only --force converts it.\n"
         "Questions no option answers are asked on the terminal, or answered No when\n"
         "standard input is not one or --yes is given.\n"
         "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"

@@ -41,25 +41,71 @@ std::string TypeLabel(TTypDokumentu type) {
     return std::string(TypeName(type));
 }
 
-// A text value as UTF-8: read in `charset`, or with its bytes from 0x80 up as \xHH.
-std::string Shown(const std::string& value, std::optional<PlCharset> charset) {
-    if (charset) {
+// A text value as UTF-8: read in `encoding`, or with its bytes from 0x80 up as \xHH when it is
+// none that a byte string can be read in (and, in UTF-8, for bytes outside a well-formed
+// sequence: a value is cut at kSampleBytes).
+std::string Shown(const std::string& value, TextEncoding encoding) {
+    if (const std::optional<PlCharset> charset = CharsetOf(encoding)) {
         return ToUtf8(value, *charset);
     }
+    if (encoding == TextEncoding::Iso8859_2) {
+        return Iso8859_2ToUtf8(value);
+    }
     std::string shown;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        std::size_t length = 0;
+        if (encoding == TextEncoding::Utf8 && byte >= 0xC2 && byte <= 0xF4) {
+            length = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            for (std::size_t j = 1; j < length; ++j) {
+                if (i + j >= value.size() || (value[i + j] & 0xC0) != 0x80) {
+                    length = 0;
+                    break;
+                }
+            }
+        }
+        if (length > 0) {
+            shown += value.substr(i, length);
+            i += length - 1;
+        } else if (byte >= 0x80) {
             shown += "\\x" + Hex(byte, "%02X");
         } else {
-            shown += ToUtf8(std::string_view(&c, 1), PlCharset::Mazovia);
+            shown += ToUtf8(std::string_view(&value[i], 1), PlCharset::Mazovia);
         }
     }
     return shown;
 }
 
-std::optional<PlCharset> ShownIn(const FileAnalysis& analysis, std::optional<PlCharset> from) {
-    return from ? from : analysis.letters.Verdict();
+// The encoding the values are shown in: the one given, else the verdict.
+TextEncoding ShownIn(const EncodingVerdict& verdict, std::optional<PlCharset> from) {
+    return from ? EncodingOf(*from) : verdict.encoding;
+}
+
+bool Readable(TextEncoding encoding) {
+    return encoding <= TextEncoding::Utf8;
+}
+
+// "mixed: 10 of 20 records in WIN1250, 10 in MAZovia"; the encoding's name otherwise.
+std::string EncodingText(const FileAnalysis& analysis, const EncodingVerdict& verdict) {
+    if (verdict.encoding == TextEncoding::None) {
+        return "not clear";
+    }
+    std::string text(EncodingName(verdict.encoding));
+    if (verdict.encoding == TextEncoding::Mixed) {
+        std::string parts;
+        for (std::size_t e = 0; e < kPartEncodings; ++e) {
+            const auto encoding = static_cast<TextEncoding>(e);
+            if (verdict.Present(encoding)) {
+                parts += (parts.empty() ? ": " + std::to_string(verdict.partsIn[e]) + " of " +
+                                              std::to_string(verdict.parts) +
+                                              (analysis.WholeText() ? " lines" : " records")
+                                        : ", " + std::to_string(verdict.partsIn[e])) +
+                         " in " + std::string(EncodingName(encoding));
+            }
+        }
+        text += parts;
+    }
+    return text;
 }
 
 std::string RecordsText(const FileAnalysis& analysis) {
@@ -112,11 +158,12 @@ std::string InspectText(const FileAnalysis& analysis, std::string_view file,
     text +=
         "  size      " + std::to_string(analysis.size) + " bytes, " + RecordsText(analysis) + '\n';
     if (analysis.bytesRead < analysis.size) {
-        text += "  read      the first " + std::to_string(analysis.bytesRead) + " bytes\n";
+        text += "  read      " + std::to_string(analysis.bytesRead) + " bytes: the first " +
+                std::to_string(analysis.startRead) + " and samples spread to the end\n";
     }
     text += "  types     " + TypesText(analysis) + '\n';
-    const std::optional<PlCharset> verdict = analysis.letters.Verdict();
-    text += "  encoding  " + (verdict ? std::string(CharsetName(*verdict)) : "not clear") + '\n';
+    const EncodingVerdict verdict = analysis.Encoding();
+    text += "  encoding  " + EncodingText(analysis, verdict) + '\n';
     std::string label = "  letters   ";
     for (const PlCharset charset : kShownOrder) {
         const CharsetEvidence& evidence = analysis.letters.Evidence(charset);
@@ -127,16 +174,16 @@ std::string InspectText(const FileAnalysis& analysis, std::string_view file,
                 Number(evidence.against, "%.1f") + " elsewhere\n";
         label = "            ";
     }
-    const std::optional<PlCharset> charset = ShownIn(analysis, shownIn);
+    const TextEncoding shown = ShownIn(verdict, shownIn);
     label = "  text      ";
     for (const std::string& sample : analysis.samples) {
-        text += label + '"' + Shown(sample, charset) + "\"\n";
+        text += label + '"' + Shown(sample, shown) + "\"\n";
         label = "            ";
     }
     if (!analysis.samples.empty()) {
         text += "            (" +
-                (charset ? "read as " + std::string(CharsetName(*charset))
-                         : std::string("bytes from 0x80 up as \\xHH")) +
+                (Readable(shown) ? "read as " + std::string(EncodingName(shown))
+                                 : std::string("bytes from 0x80 up as \\xHH")) +
                 ")\n";
     }
     return text;
@@ -158,8 +205,17 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
         const LayoutFit& fit = analysis.ranking[i];
         json += (i == 0 ? "{" : ",{") + typeJson(fit.type) + ",\"fit\":" + Number(fit.fit) + "}";
     }
-    const std::optional<PlCharset> verdict = analysis.letters.Verdict();
-    json += "],\"encoding\":" + (verdict ? JsonString(CharsetName(*verdict)) : "null");
+    const EncodingVerdict verdict = analysis.Encoding();
+    json += "],\"encoding\":" + (verdict.encoding == TextEncoding::None
+                                     ? std::string("null")
+                                     : JsonString(EncodingName(verdict.encoding)));
+    json += ",\"parts\":{\"" + std::string(analysis.WholeText() ? "lines" : "records") +
+            "\":" + std::to_string(verdict.parts);
+    for (std::size_t e = 0; e < kPartEncodings; ++e) {
+        json += "," + JsonString(EncodingName(static_cast<TextEncoding>(e))) + ":" +
+                std::to_string(verdict.partsIn[e]);
+    }
+    json += "}";
     std::string letters;
     std::string evidence;
     for (const PlCharset charset : kShownOrder) {
@@ -171,10 +227,10 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
                     ",\"other\":" + Number(e.against, "%.2f") + "}";
     }
     json += ",\"letters\":{" + letters + "},\"evidence\":{" + evidence + "}";
-    const std::optional<PlCharset> charset = ShownIn(analysis, shownIn);
+    const TextEncoding shown = ShownIn(verdict, shownIn);
     json += ",\"text\":[";
     for (std::size_t i = 0; i < analysis.samples.size(); ++i) {
-        json += (i == 0 ? "" : ",") + JsonString(Shown(analysis.samples[i], charset));
+        json += (i == 0 ? "" : ",") + JsonString(Shown(analysis.samples[i], shown));
     }
     return json + "]}";
 }
@@ -199,10 +255,10 @@ CLI::App* AddInspectCommand(CLI::App& program, InspectOptions& options,
     command->add_flag("--eksport", options.eksport, "The export edition's record layouts");
     command->add_flag("--json", options.json, "One line of JSON per file");
     command->add_option("FILE", options.files, "The files to inspect")->required()->type_name("");
-    command->footer(
-        "Only the first " + std::to_string(kAnalysisBytes >> 20) +
-        " MiB of a file are read. Exit status: 0 every file inspected; 2 a usage error;\n"
-        "3 a file could not be read (the others are still inspected).");
+    command->footer("At most " + std::to_string(kAnalysisBytes >> 20) +
+                    " MiB of a file are read: its start, and samples spread to its end.\n"
+                    "Exit status: 0 every file inspected; 2 a usage error; 3 a file could not be\n"
+                    "read (the others are still inspected).");
     return command;
 }
 

@@ -244,29 +244,24 @@ FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
 
 // The file itself, once the questions about its destination are answered: its letters and its
 // records against what was chosen. A question answered No, or (with the encoding taken from
-// the file) letters that tell no encoding, skips it. Sets `encodings` to the pair to use.
+// the file) letters that tell no encoding to convert from, skips it. Sets `encodings` to the
+// pair to use.
 bool Batch::LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair& encodings) {
     if (!request_.sourceFromFile && encodings.from == encodings.to) {
         return true;  // nothing is converted: the text comes back as it was
     }
-    // A whole text is never asked about its type (GuardQuestions): its start is not read as
-    // records of every layout.
+    // A whole text is not read as records of every layout (GuardFindings asks nothing about its
+    // type) unless it turns out not to be a text.
     FileAnalysis analysis =
         AnalyseFile(plan.source, plan.operation, plan.operation.kind == OperationKind::Records);
     analysis.path = name;  // the questions name the file as the user chose it
     if (request_.sourceFromFile) {
-        const std::optional<PlCharset> verdict = analysis.letters.Verdict();
-        if (!verdict) {
-            Tell(dialog_, "Nie da się rozpoznać, w jakim kodowaniu są polskie litery pliku " +
-                              DisplayPath(name) + ": pominięto go.");
+        const SourceFromLetters source = SourceFromFile(analysis, encodings.to);
+        if (!source.from) {
+            Tell(dialog_, source.whyNot);
             return false;
         }
-        if (*verdict == encodings.to) {
-            Tell(dialog_, "Polskie litery pliku " + DisplayPath(name) + " są już zapisane w " +
-                              std::string(CharsetName(encodings.to)) + ": pominięto go.");
-            return false;
-        }
-        encodings.from = *verdict;
+        encodings.from = *source.from;
     }
     const ConversionChoice choice{plan.operation, encodings.from, encodings.to};
     for (const std::string& question : GuardQuestions(analysis, choice)) {

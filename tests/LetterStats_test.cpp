@@ -78,6 +78,119 @@ TEST(LetterStats, Verdicts) {
     }
 }
 
+// Each value a part of its own: a record or a line.
+LetterStats PartsOf(const std::vector<std::string>& values) {
+    LetterStats stats;
+    for (const std::string& value : values) {
+        stats.Feed(value);
+        stats.EndPart();
+    }
+    return stats;
+}
+
+struct EncodingCase {
+    const char* name;
+    std::vector<std::string> parts;
+    TextEncoding encoding;
+};
+
+TEST(LetterStats, WhatIsNotOneOfTheThreeEncodings) {
+    const char* kPangram = "Zażółć gęślą jaźń";
+    const std::string maz = FromUtf8(kPangram, kMaz);
+    const std::string win = FromUtf8(kPangram, kWin);
+    const EncodingCase cases[] = {
+        {"UTF-8", {kPangram, "Łódź"}, TextEncoding::Utf8},
+        // C4 86 is Ć: a box line and ć in CP-852, whose reading of "Ćwik" looks Polish.
+        {"UTF-8, one letter", {"Ćwik"}, TextEncoding::Utf8},
+        {"UTF-8 with a stray byte", {kPangram, "\x86"}, TextEncoding::None},
+        // ą ś ź are ± ¶ ź in Windows-1250, the other letters the same bytes.
+        {"ISO-8859-2", {"Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB1 ja\xBC\xF1"}, TextEncoding::Iso8859_2},
+        {"ISO-8859-2 without its own letters", {"\xA3\xF3\x64\xBF"}, TextEncoding::Win1250},
+        {"ISO-8859-2, one letter of its own",
+         {FromUtf8("Żółw mąka", kWin).replace(6, 1, "\xB1")},
+         TextEncoding::None},
+        // German ä (E4 in Windows-1250) is ń in CP-852, after a consonant, as Polish never has.
+        {"German in Windows-1250",
+         {"M\xE4"
+          "dchen B\xE4"
+          "cker K\xE4"
+          "se H\xE4"
+          "nde sp\xE4"
+          "t"},
+         TextEncoding::None},
+        // Czech ž (A7 in CP-852) is ż in Mazovia; á í ě ř are no Polish letters there.
+        {"Czech in CP-852",
+         {"\xA7"
+          "e \xA7"
+          "ena m\xA0 pr\xA0"
+          "ci, \xA7"
+          "e m\xD8"
+          "sto \xFD"
+          "eka m\x85\xA7"
+          "e"},
+         TextEncoding::None},
+        // ’ (92 in Windows-1250) is Mazovia's ł.
+        {"English brands in Windows-1250",
+         {"McDonald\x92s Levi\x92s Lay\x92s Dunkin\x92 don\x92t we\x92re you\x92ll"},
+         TextEncoding::None},
+        {"Polish and a brand in Windows-1250",
+         {win, "Levi\x92s Jeans", win},
+         TextEncoding::Win1250},
+        {"parts in two encodings", {maz, maz, win, win}, TextEncoding::Mixed},
+        {"one part of another encoding, clearly", {maz, maz, maz, maz, win}, TextEncoding::Mixed},
+        {"one letter of another encoding",
+         {maz, maz, maz, maz, FromUtf8("kał", kWin)},
+         TextEncoding::Mazovia},
+        {"UTF-8 parts and Mazovia parts", {maz, kPangram, maz, kPangram}, TextEncoding::Mixed},
+    };
+    for (const EncodingCase& c : cases) {
+        EXPECT_EQ(EncodingName(PartsOf(c.parts).Judge().encoding), EncodingName(c.encoding))
+            << c.name;
+    }
+}
+
+// Words that Polish would not spell so: the letters in them count against their encoding.
+TEST(LetterStats, PolishSpelling) {
+    const struct {
+        const char* word;  // UTF-8, read in Windows-1250
+        bool polish;
+    } cases[] = {
+        {"żółw", true},     {"koń", true},    {"czytelń", true},  {"ściana", true},
+        {"Mńdchen", false}, {"ńa", false},    {"śe", false},      {"kaćo", false},
+        {"źiemia", false},  {"mąąka", false}, {"wełna", true},    {"barłożże", true},
+        {"Leviłs", false},  {"donłt", false}, {"Dunkinł", false}, {"wełre", false},
+        {"ąkowy", false},   {"ęka", false},   {"koło", true},     {"Kraków", true},
+    };
+    for (const auto& c : cases) {
+        const LetterStats stats = StatsOf({FromUtf8(c.word, kWin)});
+        const CharsetEvidence& win = stats.Evidence(kWin);
+        EXPECT_EQ(win.support > 0, c.polish) << c.word;
+        EXPECT_EQ(win.against > 0, !c.polish) << c.word;
+    }
+}
+
+TEST(LetterStats, PartsAreCountedByEncoding) {
+    const std::string maz = FromUtf8("Zażółć gęślą jaźń", kMaz);
+    const std::string win = FromUtf8("Zażółć gęślą jaźń", kWin);
+    const EncodingVerdict verdict = PartsOf({maz, "Kowalski", "", maz, win, "Kraków"}).Judge();
+    EXPECT_EQ(verdict.encoding, TextEncoding::Mixed);
+    EXPECT_EQ(verdict.parts, 5u);  // the empty one holds no text
+    EXPECT_EQ(verdict.partsIn[PartIndex(TextEncoding::Mazovia)], 2u);
+    EXPECT_EQ(verdict.partsIn[PartIndex(TextEncoding::Win1250)], 1u);
+    EXPECT_EQ(verdict.partsIn[PartIndex(TextEncoding::Utf8)], 1u);
+    EXPECT_TRUE(verdict.Present(TextEncoding::Mazovia));
+    EXPECT_TRUE(verdict.Present(TextEncoding::Win1250));
+    EXPECT_FALSE(verdict.Present(TextEncoding::Utf8));  // one ó: too little
+    EXPECT_FALSE(verdict.Charset());
+}
+
+TEST(LetterStats, ControlBytes) {
+    const LetterStats stats =
+        StatsOf({std::string("a\tb\r\n\f\x1A\x1B", 8), std::string("\0\x01\x7F", 3)});
+    EXPECT_EQ(stats.TextBytes(), 11u);
+    EXPECT_EQ(stats.ControlBytes(), 3u);
+}
+
 TEST(LetterStats, RandomBytesGetNoVerdict) {
     // Plenty of bytes that are letters in every encoding, in words of every shape.
     std::mt19937 random(1);

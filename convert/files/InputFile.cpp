@@ -56,6 +56,12 @@ std::size_t InputFile::Read(std::span<std::uint8_t> buffer) {
     return total;
 }
 
+void InputFile::Seek(std::uint64_t offset) {
+    if (const std::error_code error = platform::Seek(file_, offset)) {
+        throw FileError(Step::Read, path_, error);
+    }
+}
+
 void InputFile::ReadExactly(std::span<std::uint8_t> buffer) {
     if (Read(buffer) != buffer.size()) {
         throw FileError(Step::Read, path_, FileCause::Shrunk,

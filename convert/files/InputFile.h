@@ -23,6 +23,8 @@ public:
     std::uint64_t Size() const { return size_; }
     // Fills `buffer` from the current position; returns fewer bytes only at the end of the file.
     std::size_t Read(std::span<std::uint8_t> buffer);
+    // The next Read starts `offset` bytes from the start of the file.
+    void Seek(std::uint64_t offset);
     // Fills `buffer` whole, or fails: the file has shrunk under the reader.
     void ReadExactly(std::span<std::uint8_t> buffer);
     void Close();

@@ -61,6 +61,8 @@ std::error_code OpenForReading(const std::filesystem::path& path, NativeFile& fi
 // Creates a new file for writing, readable and writable by its owner only; fails if a file of
 // that name exists.
 std::error_code CreateNew(const std::filesystem::path& path, NativeFile& file);
+// Moves the position of reading to `offset` bytes from the start.
+std::error_code Seek(NativeFile file, std::uint64_t offset);
 // Reads up to `size` bytes; `got` is 0 at the end of the file.
 std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got);
 // Writes up to `size` bytes; `put` tells how many were written.

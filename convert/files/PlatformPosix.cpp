@@ -81,6 +81,11 @@ std::error_code CreateNew(const fs::path& path, NativeFile& file) {
     return file < 0 ? LastErrno() : std::error_code{};
 }
 
+std::error_code Seek(NativeFile file, std::uint64_t offset) {
+    return ::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastErrno()
+                                                                   : std::error_code{};
+}
+
 std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got) {
     for (;;) {
         const ssize_t n = ::read(file, buffer, size < kMaxChunk ? size : kMaxChunk);
