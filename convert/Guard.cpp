@@ -105,7 +105,8 @@ void LetterFindings(const FileAnalysis& analysis, const ConversionChoice& choice
                 findings.push_back(
                     {Doubt::RecordFile,
                      "Plik " + name + " wygląda na plik rekordów typu " + Name(best.type) +
-                         (otherWins ? " " + EditionText(OtherEdition(choice.operation.edition)) : "") +
+                         (otherWins ? " " + EditionText(OtherEdition(choice.operation.edition))
+                                    : "") +
                          ", a nie na tekst.\rCzy na pewno konwertować go w całości jako tekst?"});
             } else {
                 findings.push_back(
@@ -184,10 +185,11 @@ void TypeFindings(const FileAnalysis& analysis, const ConversionChoice& choice,
         }
     }
     if (FitOrZero(other) >= chosen + kClearlyBetterFit && FitOrZero(other) > FitOrZero(better)) {
-        findings.push_back({Doubt::OtherEdition,
-                            "Plik " + name + " wygląda na plik typu " + Name(other->type) + " " +
-                                EditionText(OtherEdition(choice.operation.edition)) + ", a nie " +
-                                EditionText(choice.operation.edition) + ".\rCzy na pewno go konwertować?"});
+        findings.push_back(
+            {Doubt::OtherEdition, "Plik " + name + " wygląda na plik typu " + Name(other->type) +
+                                      " " + EditionText(OtherEdition(choice.operation.edition)) +
+                                      ", a nie " + EditionText(choice.operation.edition) +
+                                      ".\rCzy na pewno go konwertować?"});
     } else if (FitOrZero(better) >= chosen + kClearlyBetterFit) {
         findings.push_back({Doubt::OtherType, "Plik " + name + " nie wygląda na plik typu " +
                                                   Name(type) + " (bardziej pasuje " +
@@ -195,8 +197,7 @@ void TypeFindings(const FileAnalysis& analysis, const ConversionChoice& choice,
                                                   ").\rCzy na pewno go konwertować?"});
     } else if (PoorFit(analysis, type)) {
         findings.push_back({Doubt::PoorFit, "Plik " + name + " nie wygląda na plik typu " +
-                                                Name(type) +
-                                                ".\rCzy na pewno go konwertować?"});
+                                                Name(type) + ".\rCzy na pewno go konwertować?"});
     }
 }
 

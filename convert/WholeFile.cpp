@@ -105,10 +105,13 @@ std::size_t WriteBreaksAsCrLf(std::span<const std::uint8_t> in, std::uint8_t* ou
 }  // namespace
 
 std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock& lock,
-                                    BatchProgress& progress) {
+                                    BatchProgress& progress, FileDigests* digests) {
     InputFile input(plan.source, plan.facts.identity);
     OutputFile output(lock, plan.facts, /*keepTime=*/true);
-    BlockStream blocks(input, output, kCopyBlockBytes);
+    if (digests != nullptr) {
+        digests->WrittenIsRead();
+    }
+    BlockStream blocks(input, output, kCopyBlockBytes, BlockStream::kToTheEnd, 0, digests);
     std::uint64_t copied = 0;
     while (const std::vector<std::uint8_t>* block = blocks.Next()) {
         copied += block->size();
@@ -124,7 +127,8 @@ std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock&
 }
 
 std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock,
-                               ConvertText& convert, BatchProgress& progress) {
+                               ConvertText& convert, BatchProgress& progress,
+                               FileDigests* digests) {
     InputFile input(plan.source, plan.facts.identity);
     OutputFile output(lock, plan.facts);
 
@@ -132,7 +136,8 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
     // outlive it: a LF at the start of the next block belongs to that CR.
     // A block with lone CRs or LFs grows as they become pairs: its buffer has room for twice
     // the bytes, so that it never moves (and memory stays the same whatever the file's size).
-    BlockStream blocks(input, output, kTextBlockBytes, BlockStream::kToTheEnd, 2 * kTextBlockBytes);
+    BlockStream blocks(input, output, kTextBlockBytes, BlockStream::kToTheEnd, 2 * kTextBlockBytes,
+                       digests);
     std::vector<std::uint8_t> rewritten(2 * kTextBlockBytes);
     std::uint8_t last = kLF;  // the last byte read; an empty file needs no final break
     std::uint64_t read = 0;
@@ -158,6 +163,9 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
     if (last != kCR && last != kLF) {
         const std::uint8_t breakBytes[] = {kCR, kLF};
         output.Write(breakBytes);
+        if (digests != nullptr) {
+            digests->Written(breakBytes);
+        }
         written += 2;
     }
     input.Close();
