@@ -323,57 +323,61 @@ bool RestoreReport::AllRestored() const {
            });
 }
 
-fs::path LastReport(const fs::path& folder) {
-    fs::path newest;
+std::vector<fs::path> FolderReports(const fs::path& folder) {
+    std::vector<fs::path> reports;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const fs::path name = it->path().filename();
-        if (IsReportName(name) && (newest.empty() || ReportOrder(name) > ReportOrder(newest))) {
-            newest = name;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (IsReportName(it->path().filename())) {
+            reports.push_back(it->path());
         }
     }
     if (error) {
         throw FileError(FileError::Step::Look, folder, error);
     }
-    return newest.empty() ? newest : folder / newest;
+    std::sort(reports.begin(), reports.end(), [](const fs::path& a, const fs::path& b) {
+        return ReportOrder(a.filename()) > ReportOrder(b.filename());
+    });
+    return reports;
 }
 
 RestoreReport RestoreFolder(const fs::path& folder, BatchProgress& progress) {
     RestoreReport report;
-    report.reportFile = LastReport(folder);
+    ReportContents contents;
+    std::string text;
+    for (const fs::path& candidate : FolderReports(folder)) {
+        text = ReadText(candidate);
+        contents = ParseFolderReport(text);
+        // A report that is not konwpl's, or whose conversion changed nothing here or was undone
+        // already, is passed over.
+        if (!contents.isReport || contents.undone ||
+            (contents.inPlace && contents.convertedInPlace.empty())) {
+            continue;
+        }
+        report.reportFile = candidate;
+        break;
+    }
     if (report.reportFile.empty()) {
         report.message = "W katalogu " + DisplayPath(folder) +
-                         " nie ma raportu konwersji całego katalogu (konwpl-raport-…): nie ma "
-                         "czego przywracać.";
+                         " nie ma raportu konwersji, którą można by cofnąć (konwpl-raport-…): "
+                         "nie ma czego przywracać.";
         return report;
     }
-    const ReportContents contents = ParseFolderReport(ReadText(report.reportFile));
-    report.isReport = contents.isReport;
+    report.isReport = true;
     report.inPlace = contents.inPlace;
     const std::string reportName = Name(report.reportFile);
-    if (!contents.isReport) {
-        report.message = "Plik " + reportName +
-                         " nie jest raportem programu konwpl: nic nie "
-                         "przywrócono.";
-        return report;
-    }
     if (!contents.inPlace) {
         report.message = "Ostatnia konwersja (raport " + reportName +
-                         ") zapisała pliki w innym katalogu niż ich oryginały, które zostały "
+                         ") zapisała pliki w tym katalogu, a ich oryginały w innym zostały "
                          "nietknięte: nie ma czego przywracać.";
-        return report;
-    }
-    if (contents.convertedInPlace.empty()) {
-        report.message = "Ostatnia konwersja (raport " + reportName +
-                         ") nie przekonwertowała żadnego pliku: nie ma czego przywracać.";
         return report;
     }
     const std::size_t count = contents.convertedInPlace.size();
     try {
         for (std::size_t k = 0; k < count; ++k) {
             const ReportedFile& file = contents.convertedInPlace[k];
-            progress.FileStarted(k, count, folder / file.name.filename(),
-                                 FactsOf(folder / file.name.filename()).size);
+            const fs::path path = folder / file.name.filename();
+            progress.FileStarted(k, count, path, FactsOf(path).size);
             if (!progress.KeepGoing(0)) {
                 throw BatchStopped{};
             }
@@ -381,6 +385,9 @@ RestoreReport RestoreFolder(const fs::path& folder, BatchProgress& progress) {
         }
     } catch (const BatchStopped&) {
         report.stopped = true;
+    }
+    if (report.AllRestored()) {
+        WriteWhole(report.reportFile, MarkedUndone(text, Now().shown));
     }
     return report;
 }

@@ -80,13 +80,17 @@ struct RestoreReport {
     bool AllRestored() const;
 };
 
-// The newest report in `folder` (konwpl-raport-...), or an empty path.
-std::filesystem::path LastReport(const std::filesystem::path& folder);
+// The reports in `folder` (konwpl-raport-...), the newest first.
+std::vector<std::filesystem::path> FolderReports(const std::filesystem::path& folder);
 
-// Puts back the originals of the files that the last conversion of `folder` (its newest report)
-// converted in place, each from its NAMEtemp08 backup under its own name, where the file is
-// still exactly what was written and the backup exactly the original (their SHA-256). Anything
-// else is kept as it is and named; nothing else in the folder is touched. Each file is put back
+// Puts back the originals of the files that the last conversion of `folder` converted in place,
+// each from its NAMEtemp08 backup under its own name, where the file is still exactly what was
+// written and the backup exactly the original (their SHA-256). Anything else is kept as it is
+// and named; nothing else in the folder is touched. The last conversion is told by the newest
+// report that converted a file and has not been undone: once every file of a report is back,
+// the report says so, and the next undo goes back to the conversion before it (a folder
+// converted in two runs, the second for the files the first left, is undone in two). A
+// conversion into this folder from another stops the search: nothing before it is undone. Each file is put back
 // under its lock, in one rename. `progress` is told of each file and may stop the undo while a
 // file is read (`stopped`; the file stands as it was). A file-system failure is raised as
 // FileError: the files before it are restored, the one it came on stands as it was.

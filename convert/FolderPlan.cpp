@@ -568,22 +568,21 @@ std::size_t FolderPlan::Count(FolderAction action) const {
 }
 
 bool IsReportName(const fs::path& name) {
-    // konwpl-raport-YYYYMMDD-HHMMSS.txt, and -N before .txt for a second report in one second.
+    // konwpl-raport-YYYYMMDD-HHMMSS.txt, with -N before .txt for the Nth report of one second.
     const std::u8string text = name.filename().u8string();
     const std::u8string head = u8"konwpl-raport-";
-    if (!text.starts_with(head) || !text.ends_with(u8".txt")) {
+    const auto digits = [](std::u8string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char8_t c) {
+            return c >= u8'0' && c <= u8'9';
+        });
+    };
+    if (!text.starts_with(head) || !text.ends_with(u8".txt") || text.size() < head.size() + 19) {
         return false;
     }
-    const std::u8string stamp = text.substr(head.size(), 15);
-    if (stamp.size() != 15 || stamp[8] != u8'-') {
-        return false;
-    }
-    for (std::size_t i = 0; i < stamp.size(); ++i) {
-        if (i != 8 && (stamp[i] < u8'0' || stamp[i] > u8'9')) {
-            return false;
-        }
-    }
-    return true;
+    const std::u8string_view rest = std::u8string_view(text).substr(head.size());
+    const std::u8string_view number = rest.substr(15, rest.size() - 15 - 4);
+    return digits(rest.substr(0, 8)) && rest[8] == u8'-' && digits(rest.substr(9, 6)) &&
+           (number.empty() || (number.front() == u8'-' && digits(number.substr(1))));
 }
 
 FolderPlan PlanFolder(const FolderRequest& request, BatchProgress& progress) {

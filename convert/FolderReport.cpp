@@ -14,6 +14,8 @@ namespace {
 constexpr std::string_view kTitle = "konwpl: raport konwersji całego katalogu";
 constexpr std::string_view kFile = "Plik: ";
 constexpr std::string_view kInPlace = "W miejscu: ";
+constexpr std::string_view kState = "Stan: ";
+constexpr std::string_view kUndone = "Cofnięto: ";
 constexpr std::string_view kResult = "Wynik: ";
 constexpr std::string_view kWritten = "Zapisany: ";
 constexpr std::string_view kBackup = "Kopia oryginału: ";
@@ -223,7 +225,7 @@ std::string FolderReportText(const MigrationReport& report, bool finished) {
     out.Add(kInPlace, plan.inPlace ? kYes : "nie");
     out.Add("Do standardu: ", CharsetName(plan.to));
     out.Add("Wersja KV720: ", EditionText(plan.edition));
-    out.Add("Stan: ", StateText(report, finished));
+    out.Add(kState, StateText(report, finished));
     std::size_t converted = 0;
     std::size_t copied = 0;
     for (const RowOutcome& row : report.rows) {
@@ -320,6 +322,8 @@ ReportContents ParseFolderReport(std::string_view text) {
             inFile = true;
         } else if (!inFile && line.starts_with(kInPlace)) {
             contents.inPlace = value(kInPlace) == kYes;
+        } else if (!inFile && line.starts_with(kUndone)) {
+            contents.undone = true;
         } else if (line.starts_with(kResult)) {
             converted = value(kResult).starts_with(kConverted);
         } else if (line.starts_with(kWritten)) {
@@ -337,6 +341,19 @@ ReportContents ParseFolderReport(std::string_view text) {
         contents.convertedInPlace.clear();
     }
     return contents;
+}
+
+std::string MarkedUndone(std::string_view text, std::string_view when) {
+    // After the line of the run's state, before the first file.
+    const std::size_t state = text.find(std::string("\n") + std::string(kState));
+    const std::size_t at = state == std::string_view::npos ? std::string_view::npos
+                                                           : text.find('\n', state + 1);
+    const std::string line = std::string(kUndone) + std::string(when) +
+                             ": przywrócono oryginały przekonwertowanych plików.\r\n";
+    if (at == std::string_view::npos) {
+        return std::string(text) + line;
+    }
+    return std::string(text.substr(0, at + 1)) + line + std::string(text.substr(at + 1));
 }
 
 }  // namespace konwpl

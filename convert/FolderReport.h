@@ -39,9 +39,14 @@ struct ReportedFile {
 struct ReportContents {
     bool isReport = false;  // the text is a report of konwpl's
     bool inPlace = false;
+    bool undone = false;    // an undo has put back every file it converted in place
     std::vector<ReportedFile> convertedInPlace;
 };
 
 ReportContents ParseFolderReport(std::string_view text);
+
+// The report's text with the line that says it was undone, at `when` (local time), added to its
+// head: the next undo goes back to the conversion before it.
+std::string MarkedUndone(std::string_view text, std::string_view when);
 
 }  // namespace konwpl

@@ -4,6 +4,7 @@
 
 #include "TestFiles.h"
 #include "charset/CodePages.h"
+#include "convert/Questions.h"
 #include "convert/WholeFile.h"
 #include "convert/files/FaultHooks.h"
 #include "convert/files/FileError.h"
@@ -279,6 +280,29 @@ TEST_F(BatchTest, AFileIsConvertedOnceHoweverOftenItIsNamed) {
         EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"A.REK", "A.REKtemp08"}))
             << c.name;
     }
+}
+
+// A backup chosen as a source into another folder holds the file as it was before an earlier
+// conversion: it is converted only on a Yes to a question whose default is No; copied unchanged,
+// it is only kept once more.
+TEST_F(BatchTest, ABackupIntoAnotherFolderIsAskedAbout) {
+    WriteBytes(source / "A.REKtemp08", AddressFile(1));
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        dialog = ScriptedDialog({answer});
+        const std::vector<FileReport> files = Run(tdAdresy, {source / "A.REKtemp08"}, dest);
+        ASSERT_EQ(dialog.asked.size(), 1u);
+        const testing::Question& asked = dialog.asked.front();
+        EXPECT_EQ(asked.topic, DialogTopic::BackupSource);
+        EXPECT_EQ(FormOf(asked.topic).byDefault, DialogAnswer::No);
+        EXPECT_NE(asked.text.find("A.REKtemp08 to kopia zapasowa"), std::string::npos);
+        EXPECT_EQ(files.at(0).outcome,
+                  answer == DialogAnswer::Yes ? FileOutcome::Converted : FileOutcome::Skipped);
+        EXPECT_EQ(fs::exists(dest / "A.REKTEMP08"), answer == DialogAnswer::Yes);
+    }
+    dialog = ScriptedDialog({}, DialogAnswer::No);
+    EXPECT_EQ(Run(tdNone, {source / "A.REKtemp08"}, dest).at(0).outcome, FileOutcome::Copied);
 }
 
 // Where only the backup is left (a run stopped between two renames by an older konwpl, or the

@@ -158,12 +158,15 @@ TEST_P(FolderMigrationTest, InPlaceAndRestoredExactly) {
     expected["OBCY.REKtemp08"] = {1, 2, 3};
     EXPECT_EQ(after, expected);
 
-    // A second undo finds the originals in place and changes nothing.
+    // The report says it was undone: a second undo finds nothing more and changes nothing.
+    EXPECT_NE(TextOf(report.reportFile).find("\r\nCofnięto: "), std::string::npos);
     const RestoreReport again = RestoreFolder(folder);
-    EXPECT_TRUE(again.AllRestored());
-    for (const RestoredFile& file : again.files) {
-        EXPECT_EQ(file.result, RestoreResult::AlreadyRestored) << file.name;
-    }
+    EXPECT_FALSE(again.AllRestored());
+    EXPECT_TRUE(again.files.empty());
+    EXPECT_NE(again.message.find("nie ma czego przywracać"), std::string::npos);
+    after = Contents(folder);
+    after.erase(DisplayPath(report.reportFile.filename()));
+    EXPECT_EQ(after, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, FolderMigrationTest,
@@ -257,6 +260,41 @@ TEST_F(FolderUndoTest, AFailedRenameLosesNothing) {
     EXPECT_EQ(ReadBytes(folder / "ADRESY.REKtemp08"), original["ADRESY.REK"]);
     ClearFileFaults();
     EXPECT_TRUE(RestoreFolder(folder).AllRestored());
+}
+
+// A folder converted in two runs (the second for the file whose older backup the first left) is
+// undone in two: each undo goes back one run.
+TEST(FolderUndo, TwoRunsAreUndoneInTwo) {
+    TempDir temp;
+    const fs::path folder = temp / "KV720";
+    fs::create_directory(folder);
+    std::map<std::string, Bytes> original;
+    std::uint32_t seed = 1;
+    for (const char* name : {"ADRESY.REK", "DOSTAWCY.REK", "KLIENCI.REK"}) {
+        original[name] = testing::KvRecords(tdAdresy, Edition::Standard, 3, kFrom, seed++);
+        WriteBytes(folder / name, original[name]);
+    }
+    WriteBytes(folder / "KLIENCI.REKtemp08", {9, 9});  // from a conversion long ago
+    BatchProgress progress;
+    const MigrationReport first = MigrateFolder(PlanFolder({folder, {}, kTo}), progress);
+    EXPECT_EQ(first.Count(RowResult::Done), 2u);
+    EXPECT_EQ(first.Count(RowResult::Left), 1u);
+    FolderPlan rest = PlanFolder({folder, {}, kTo});
+    AcceptOlderBackups(rest);
+    const MigrationReport second = MigrateFolder(rest, progress);
+    EXPECT_EQ(second.Count(RowResult::Done), 1u);
+
+    const RestoreReport undoSecond = RestoreFolder(folder);
+    EXPECT_EQ(undoSecond.reportFile, second.reportFile);
+    ASSERT_EQ(undoSecond.files.size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / "KLIENCI.REK"), original["KLIENCI.REK"]);
+    const RestoreReport undoFirst = RestoreFolder(folder);
+    EXPECT_EQ(undoFirst.reportFile, first.reportFile);
+    EXPECT_TRUE(undoFirst.AllRestored());
+    for (const auto& [name, bytes] : original) {
+        EXPECT_EQ(ReadBytes(folder / name), bytes) << name;
+        EXPECT_FALSE(fs::exists(folder / (name + "temp08"))) << name;
+    }
 }
 
 TEST(FolderUndo, NothingToRestore) {
