@@ -326,8 +326,7 @@ bool RestoreReport::AllRestored() const {
 std::vector<fs::path> FolderReports(const fs::path& folder) {
     std::vector<fs::path> reports;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (IsReportName(it->path().filename())) {
             reports.push_back(it->path());
         }

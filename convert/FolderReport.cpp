@@ -346,8 +346,8 @@ ReportContents ParseFolderReport(std::string_view text) {
 std::string MarkedUndone(std::string_view text, std::string_view when) {
     // After the line of the run's state, before the first file.
     const std::size_t state = text.find(std::string("\n") + std::string(kState));
-    const std::size_t at = state == std::string_view::npos ? std::string_view::npos
-                                                           : text.find('\n', state + 1);
+    const std::size_t at =
+        state == std::string_view::npos ? std::string_view::npos : text.find('\n', state + 1);
     const std::string line = std::string(kUndone) + std::string(when) +
                              ": przywrócono oryginały przekonwertowanych plików.\r\n";
     if (at == std::string_view::npos) {

@@ -39,7 +39,7 @@ struct ReportedFile {
 struct ReportContents {
     bool isReport = false;  // the text is a report of konwpl's
     bool inPlace = false;
-    bool undone = false;    // an undo has put back every file it converted in place
+    bool undone = false;  // an undo has put back every file it converted in place
     std::vector<ReportedFile> convertedInPlace;
 };
 
