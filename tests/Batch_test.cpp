@@ -301,8 +301,11 @@ TEST_F(BatchTest, ABackupIntoAnotherFolderIsAskedAbout) {
                   answer == DialogAnswer::Yes ? FileOutcome::Converted : FileOutcome::Skipped);
         EXPECT_EQ(fs::exists(dest / "A.REKTEMP08"), answer == DialogAnswer::Yes);
     }
+    fs::remove_all(dest);
+    fs::create_directory(dest);
     dialog = ScriptedDialog({}, DialogAnswer::No);
     EXPECT_EQ(Run(tdNone, {source / "A.REKtemp08"}, dest).at(0).outcome, FileOutcome::Copied);
+    EXPECT_TRUE(dialog.asked.empty());
 }
 
 // Where only the backup is left (a run stopped between two renames by an older konwpl, or the
