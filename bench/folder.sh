@@ -10,8 +10,8 @@
 # (FAKT2001.REK ... RACH2005.REK) and 10 address files of about 10 MiB (ADRESY.REK,
 # DOSTAWCY.REK, ADRESY01.REK ...), 30 files and 1 GiB in all, with Mazovia letters. Each round
 # migrates it to WIN1250 into an empty folder (the plan, every file converted, the report) and
-# copies each of its files into an empty folder with `dd bs=1M`, then `sync` (konwpl-cli puts
-# every file on the disk before it ends, so the copy has to as well): reading and writing the
+# copies each of its files into an empty folder with `dd bs=1M`, then `sync` of the copies and
+# their folder (konwpl-cli puts every file on the disk before it ends, so the copy has to as well): reading and writing the
 # folder is the limit no conversion can beat. Every command starts with its output removed and
 # the disk synced, the folder in the page cache.
 set -euo pipefail
@@ -81,7 +81,7 @@ copy() {
     for file in "$src"/*; do
         dd if="$file" of="$out/$(basename "$file")" bs=1M status=none
     done
-    sync
+    sync "$out"/* "$out"
 }
 
 # The median, the lowest and the highest of a column of numbers.
