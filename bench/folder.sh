@@ -7,13 +7,14 @@
 # the next run; RUNS (default 5) is the number of timed rounds.
 #
 # The folder is what a KV720 installation of some years looks like: 20 sales files of 46 MiB
-# (FAKT2001.REK ... RACH2005.REK) and 10 address files of about 10 MiB (ADRESY.REK,
-# DOSTAWCY.REK, ADRESY01.REK ...), 30 files and 1 GiB in all, with Mazovia letters. Each round
-# migrates it to WIN1250 into an empty folder (the plan, every file converted, the report) and
-# copies each of its files into an empty folder with `dd bs=1M`, then `sync` of the copies and
-# their folder (konwpl-cli puts every file on the disk before it ends, so the copy has to as well): reading and writing the
-# folder is the limit no conversion can beat. Every command starts with its output removed and
-# the disk synced, the folder in the page cache.
+# (FAKT2001.REK ... RACH2006.REK, FAKT_PRO.REK, RACH_PRO.REK) and 10 address files of about
+# 10 MiB (ADRESY.REK, DOSTAWCY.REK, ADRESY01.REK ...), 30 files and 1 GiB in all, with Mazovia
+# letters. Each round migrates it to WIN1250 into an empty folder (the plan, every file
+# converted, the report) and copies each of its files into an empty folder with `dd bs=1M`, then
+# `sync` of the copies and their folder (konwpl-cli puts every file on the disk before it ends,
+# so the copy has to as well): reading and writing the folder is the limit no conversion can
+# beat. Every command starts with its output removed and the disk synced, the folder in the page
+# cache.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,11 +41,13 @@ make_file() {  # kind name bytes
         "$gen" "$1" "$file" "$3"
     fi
 }
-for year in 2001 2002 2003 2004 2005; do
-    for kind in FAKT PARA RACH FKOR; do
+for year in 2001 2002 2003 2004 2005 2006; do
+    for kind in FAKT PARA RACH; do
         make_file sales "$kind$year.REK" $((46 * mib))
     done
 done
+make_file sales FAKT_PRO.REK $((46 * mib))
+make_file sales RACH_PRO.REK $((46 * mib))
 # The address files fill the GiB: 1024 - 20 * 46 = 104 MiB in ten.
 for name in ADRESY DOSTAWCY ADRESY01 ADRESY02 ADRESY03 ADRESY04 ADRESY05 ODBIORCY KLIENCI \
     DOSTAWCY2; do
@@ -53,6 +56,7 @@ done
 sync
 
 files=$(find "$src" -maxdepth 1 -type f | wc -l)
+[ "$files" -eq 30 ] || { echo "folder.sh: $src holds $files files, not the 30 it makes" >&2; exit 2; }
 bytes=$(du -cb "$src"/* | tail -1 | cut -f1)
 
 # The wall-clock seconds of one command, its output folder empty and the disk quiet before it.
