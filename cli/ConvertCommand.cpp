@@ -75,7 +75,7 @@ public:
             Clock::now() - lastDrawn_ > std::chrono::milliseconds(200)) {
             const std::uint64_t percent =
                 bytes_ == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / bytes_);
-            std::cerr << '\r' << label_ << ' ' << percent << "%\x1b[K" << std::flush;
+            std::cerr << '\r' << label_ << ' ' << percent << '%' << kEraseLineEnd << std::flush;
             drawn_ = true;
             lastDrawn_ = Clock::now();
         }
@@ -92,7 +92,7 @@ public:
 
     void EraseLine() {
         if (drawn_) {
-            std::cerr << "\r\x1b[K" << std::flush;
+            std::cerr << '\r' << kEraseLineEnd << std::flush;
             drawn_ = false;
         }
     }

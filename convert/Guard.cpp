@@ -58,18 +58,8 @@ std::string MixedQuestion(const FileAnalysis& analysis, const EncodingVerdict& v
                IsOrAre(verdict.partsIn[PartIndex(target)]) + " już w " + Name(choice.to) +
                ".\rCzy na pewno go konwertować?";
     }
-    std::string parts;
-    for (std::size_t e = 0; e < kPartEncodings; ++e) {
-        const auto encoding = static_cast<TextEncoding>(e);
-        if (!verdict.Present(encoding)) {
-            continue;
-        }
-        parts += parts.empty() ? PartsOf(analysis, verdict.partsIn[e], verdict.parts)
-                               : ", " + std::to_string(verdict.partsIn[e]);
-        parts += " w " + std::string(EncodingName(encoding));
-    }
     return "Polskie litery w pliku " + name +
-           " wyglądają na zapisane w kilku standardach: " + parts +
+           " wyglądają na zapisane w kilku standardach: " + MixedParts(analysis, verdict) +
            ".\rCzy na pewno konwertować z " + Name(choice.from) + "?";
 }
 
@@ -105,7 +95,8 @@ void LetterFindings(const FileAnalysis& analysis, const ConversionChoice& choice
                 findings.push_back(
                     {Doubt::RecordFile,
                      "Plik " + name + " wygląda na plik rekordów typu " + Name(best.type) +
-                         (otherWins ? " " + EditionText(OtherEdition(choice.operation.edition)) : "") +
+                         (otherWins ? " " + EditionText(OtherEdition(choice.operation.edition))
+                                    : "") +
                          ", a nie na tekst.\rCzy na pewno konwertować go w całości jako tekst?"});
             } else {
                 findings.push_back(
@@ -184,10 +175,11 @@ void TypeFindings(const FileAnalysis& analysis, const ConversionChoice& choice,
         }
     }
     if (FitOrZero(other) >= chosen + kClearlyBetterFit && FitOrZero(other) > FitOrZero(better)) {
-        findings.push_back({Doubt::OtherEdition,
-                            "Plik " + name + " wygląda na plik typu " + Name(other->type) + " " +
-                                EditionText(OtherEdition(choice.operation.edition)) + ", a nie " +
-                                EditionText(choice.operation.edition) + ".\rCzy na pewno go konwertować?"});
+        findings.push_back(
+            {Doubt::OtherEdition, "Plik " + name + " wygląda na plik typu " + Name(other->type) +
+                                      " " + EditionText(OtherEdition(choice.operation.edition)) +
+                                      ", a nie " + EditionText(choice.operation.edition) +
+                                      ".\rCzy na pewno go konwertować?"});
     } else if (FitOrZero(better) >= chosen + kClearlyBetterFit) {
         findings.push_back({Doubt::OtherType, "Plik " + name + " nie wygląda na plik typu " +
                                                   Name(type) + " (bardziej pasuje " +
@@ -195,12 +187,25 @@ void TypeFindings(const FileAnalysis& analysis, const ConversionChoice& choice,
                                                   ").\rCzy na pewno go konwertować?"});
     } else if (PoorFit(analysis, type)) {
         findings.push_back({Doubt::PoorFit, "Plik " + name + " nie wygląda na plik typu " +
-                                                Name(type) +
-                                                ".\rCzy na pewno go konwertować?"});
+                                                Name(type) + ".\rCzy na pewno go konwertować?"});
     }
 }
 
 }  // namespace
+
+std::string MixedParts(const FileAnalysis& analysis, const EncodingVerdict& verdict) {
+    std::string parts;
+    for (std::size_t e = 0; e < kPartEncodings; ++e) {
+        const auto encoding = static_cast<TextEncoding>(e);
+        if (!verdict.Present(encoding)) {
+            continue;
+        }
+        parts += parts.empty() ? PartsOf(analysis, verdict.partsIn[e], verdict.parts)
+                               : ", " + std::to_string(verdict.partsIn[e]);
+        parts += " w " + std::string(EncodingName(encoding));
+    }
+    return parts;
+}
 
 std::vector<GuardFinding> GuardFindings(const FileAnalysis& analysis,
                                         const ConversionChoice& choice) {
