@@ -109,8 +109,7 @@ private:
         Tell(dialog_, why);
         return {source, FileOutcome::Refused};
     }
-    FileReport ConvertOneFile(const fs::path& name, const FilePlan& plan,
-                              const DestinationLock& lock);
+    FileReport ConvertOneFile(const fs::path& name, const FilePlan& plan, DestinationLock& lock);
     bool LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair& encodings);
 
     const BatchRequest& request_;
@@ -160,15 +159,17 @@ FileReport Batch::Handle(const fs::path& source) {
     }
 
     // From here until the file is done no other run writes this destination. Taking the lock
-    // may have put right an earlier run's interruption, so the source is looked at again.
-    const DestinationLock lock(plan.destination);
-    plan.facts = FactsOf(plan.source);
-    if (plan.facts.kind == FileKind::Missing) {
+    // may have put right an earlier run's interruption, so the source is looked at again, and
+    // then opened once: what is asked about, judged and converted is read from that opening.
+    DestinationLock lock(plan.destination);
+    const FileKind kind = FactsOf(plan.source).kind;
+    if (kind == FileKind::Missing) {
         ReportMissing(plan.source);
     }
-    if (const std::string why = NotAFile(source, plan.facts.kind); !why.empty()) {
+    if (const std::string why = NotAFile(source, kind); !why.empty()) {
         return Refused(source, why);
     }
+    OpenSource(plan);
     if (!handled_.insert(plan.facts.identity).second) {
         Tell(dialog_, "Plik " + DisplayPath(source) +
                           " był już w tej serii obsłużony pod inną nazwą: pominięto go.");
@@ -191,7 +192,7 @@ FileReport Batch::Handle(const fs::path& source) {
 // The step for one file after the questions about its destination: the size check, the backup
 // question in place, then the operation of the type.
 FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
-                                 const DestinationLock& lock) {
+                                 DestinationLock& lock) {
     const TTypDokumentu type = request_.type;
     FileReport report(plan.source, FileOutcome::Skipped);
     if (!FitsRecordSize(plan.source, type, request_.edition) && !ConfirmRecordSize(name, dialog_)) {
@@ -238,7 +239,7 @@ bool Batch::LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair&
     // A whole text is never asked about its type (GuardQuestions): its start is not read as
     // records of every layout.
     FileAnalysis analysis =
-        AnalyseFile(plan.source, request_.type, request_.edition, request_.type != tdCalyPlik);
+        AnalyseFile(*plan.input, request_.type, request_.edition, request_.type != tdCalyPlik);
     analysis.path = name;  // the questions name the file as the user chose it
     if (request_.sourceFromFile) {
         const std::optional<PlCharset> verdict = analysis.letters.Verdict();

@@ -105,8 +105,15 @@ FileAnalysis AnalyseBytes(std::span<const std::uint8_t> start, std::uint64_t siz
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes) {
     InputFile file(path);
+    FileAnalysis analysis = AnalyseFile(file, type, edition, rankTypes);
+    file.Close();
+    return analysis;
+}
+
+FileAnalysis AnalyseFile(InputFile& file, TTypDokumentu type, Edition edition, bool rankTypes) {
+    file.Seek(0);
     FileAnalysis analysis = Prepared(file.Size(), type, edition);
-    analysis.path = path;
+    analysis.path = file.path();
     TextReader reader(analysis, LayoutFor(analysis.type, edition));
 
     const std::size_t limit =
@@ -125,7 +132,6 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, 
             break;
         }
     }
-    file.Close();
     reader.Read(start, true);
     reader.Finish();
     analysis.bytesRead = start.size();

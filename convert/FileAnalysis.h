@@ -16,6 +16,8 @@
 
 namespace konwpl {
 
+class InputFile;
+
 // The most that is read of a file, and the blocks it is read in: reading stops after a block
 // once the letters have settled their verdict.
 inline constexpr std::size_t kAnalysisBytes = std::size_t{4} << 20;
@@ -42,6 +44,10 @@ struct FileAnalysis {
 // Reads the start of the file at `path`, for reading only. A failure is raised as FileError.
 // Without `rankTypes` the ranking is left empty, for one who will not look at it.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
+                         bool rankTypes = true);
+// The same for a file already open, read from its start and left open: the file a conversion
+// then reads is the file judged.
+FileAnalysis AnalyseFile(InputFile& file, TTypDokumentu type, Edition edition,
                          bool rankTypes = true);
 
 // The same for bytes already read: `start` is the start of a file of `size` bytes.

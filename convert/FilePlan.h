@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
+#include "convert/files/InputFile.h"
 #include "convert/files/Platform.h"
 
 namespace konwpl {
@@ -20,6 +22,9 @@ struct FilePlan {
     std::optional<std::filesystem::path> backup;
     // The source as the driver found it, once it held the destination's lock.
     platform::FileFacts facts;
+    // The source, opened once (OpenSource): what is judged, asked about and converted is read
+    // from it, so that it is one and the same file, and a change made to it meanwhile is seen.
+    std::shared_ptr<InputFile> input;
 
     bool InPlace() const { return backup.has_value(); }
 };
@@ -36,6 +41,11 @@ std::filesystem::path EngineDestination(const std::filesystem::path& name,
 // nothing.
 FilePlan PrepareFiles(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
                       const std::filesystem::path& destDir);
+
+// Opens the plan's source for its conversion, letting no other program write it meanwhile
+// where the system can forbid it (Windows), and takes its facts from the open file. A failure
+// is raised as FileError.
+void OpenSource(FilePlan& plan);
 
 // The same for the copy without conversion: the names as they stand, never in place (the driver
 // refuses a copy onto the source itself).

@@ -30,14 +30,15 @@ std::vector<PlacedField> PlaceFields(const RecordLayout& layout) {
 
 }  // namespace
 
-RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& lock,
+RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
                                    const RecordLayout& layout, ConvertText& convert,
                                    BatchProgress& progress) {
     const std::vector<PlacedField> fields = PlaceFields(layout);
     const std::size_t size = layout.size;
 
-    InputFile input(plan.source, plan.facts.identity);
-    OutputFile output(lock, plan.facts);
+    InputFile& input = *plan.input;
+    input.Seek(0);
+    OutputFile output(lock, plan);
     // Bytes after the last whole record are never read and do not reach the destination.
     const std::uint64_t records = input.Size() / size;
     const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / size);
@@ -60,8 +61,7 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& 
         }
     }
     blocks.Finish();
-    input.Close();
-    output.Commit(plan);
+    output.Commit();
     return {records, input.Size() - records * size};
 }
 

@@ -197,8 +197,8 @@ TEST_F(BatchTest, AFailureEndsTheBatchAndKeepsWhatWasDone) {
     for (const char* name : {"A.REK", "B.REK", "C.REK"}) {
         WriteBytes(source / name, AddressFile(1));
     }
-    // Each file is opened twice, to be looked at and to be converted: B.REK cannot be opened.
-    InjectFileFault(FileStep::OpenRead, 3);
+    // Each file is opened once, to be looked at and converted: B.REK cannot be opened.
+    InjectFileFault(FileStep::OpenRead, 2);
     EXPECT_THROW(Run(tdAdresy, {source / "A.REK", source / "B.REK", source / "C.REK"}, dest),
                  FileError);
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"A.REK"});
@@ -335,7 +335,7 @@ TEST_F(BatchTest, AFolderInTheWayOfTheBackupStopsTheFile) {
     ASSERT_FALSE(dialog.asked.empty());
     EXPECT_NE(dialog.asked.back().text.find("folder lub urządzenie"), std::string::npos);
 
-    const testing::LockedPlan files("A.REK", source, source);
+    testing::LockedPlan files("A.REK", source, source);
     EXPECT_THROW(ConvertWholeText(files.plan, files.lock, convert, progress), FileError);
     EXPECT_EQ(ReadBytes(source / "A.REK"), AddressFile(1));
     EXPECT_TRUE(fs::is_empty(source / "A.REKtemp08"));

@@ -111,7 +111,7 @@ protected:
 
     // The operation alone, as the batch driver runs it once its questions are answered.
     std::uint64_t Convert(const fs::path& name, const fs::path& from, const fs::path& to) {
-        const testing::LockedPlan files(name, from, to);
+        testing::LockedPlan files(name, from, to);
         return ConvertRecordFile(files.plan, files.lock, Adresy(), convert, progress).records;
     }
 
@@ -420,7 +420,8 @@ TEST_F(WindowsTest, WindowsErrorCodesAreToldInPolish) {
 
 // A file that another program holds open (KV720 running) is told as such, naming the user's
 // file with its Polish letters, never the converted file written beside it, and saying what to
-// do; nothing changes.
+// do; nothing changes. A source open elsewhere may be changed there while it is converted: it
+// is not converted at all.
 TEST_F(WindowsTest, AFileInUseByAnotherProgramSaysToCloseIt) {
     const fs::path from = temp / u8"Dane Łódź";
     const fs::path to = temp / u8"Cel Ąę Ćń Óś Żź";
@@ -441,10 +442,13 @@ TEST_F(WindowsTest, AFileInUseByAnotherProgramSaysToCloseIt) {
             ADD_FAILURE() << "no error";
         } catch (const FileError& error) {
             EXPECT_EQ(error.step(), FileError::Step::Open);
-            EXPECT_EQ(error.cause(), FileCause::InUse);
+            EXPECT_EQ(error.cause(), FileCause::OpenElsewhere);
             EXPECT_EQ(error.file().filename(), upperName);
             EXPECT_EQ(std::string(error.what()),
-                      Utf8(u8"Nie można otworzyć pliku " + error.file().u8string()) + advice);
+                      Utf8(u8"Plik " + error.file().u8string() +
+                           u8" jest otwarty w innym programie, który może go zmieniać (na "
+                           u8"przykład w KV720). Niczego nie zmieniono; zamknij ten program i "
+                           u8"spróbuj ponownie."));
         }
     }
     EXPECT_TRUE(fs::is_empty(to));
