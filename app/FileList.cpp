@@ -6,6 +6,10 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+#include <filesystem>
+
+#include "convert/files/AtomicWrite.h"
+
 namespace konwpl {
 
 namespace {
@@ -14,6 +18,23 @@ template <class T>
 int Compare(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
+
+// Home and End go to the first and the last file, as in every list of files; in a table they
+// would go to the first and the last column of the current row.
+class FileListView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action != MoveHome && action != MoveEnd) {
+            return QTableView::moveCursor(action, modifiers);
+        }
+        const QModelIndex current = currentIndex();
+        const QModelIndex row = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+        return current.isValid() && row.isValid() ? row.siblingAtColumn(current.column()) : row;
+    }
+};
 
 }  // namespace
 
@@ -48,8 +69,15 @@ int FolderFiles::CompareByColumn(const QModelIndex& a, const QModelIndex& b) con
     }
 }
 
+// The files of the folder shown, without the files that a conversion keeps beside its
+// destination while it writes it (its lock is there as long as a question is open).
 bool FolderFiles::filterAcceptsRow(int row, const QModelIndex& parent) const {
-    return parent != shown_ || !files_->isDir(files_->index(row, kNameColumn, parent));
+    if (parent != shown_) {
+        return true;
+    }
+    const QModelIndex entry = files_->index(row, kNameColumn, parent);
+    return !files_->isDir(entry) &&
+           !IsSideFile(std::filesystem::path(files_->fileName(entry).toStdU16String()));
 }
 
 bool FolderFiles::lessThan(const QModelIndex& a, const QModelIndex& b) const {
@@ -61,7 +89,7 @@ FolderFiles* ModelOf(const QTableView* list) {
 }
 
 QTableView* NewFileList(QWidget* parent, const char* name) {
-    auto* list = new QTableView(parent);
+    auto* list = new FileListView(parent);
     list->setObjectName(QLatin1String(name));
     auto* files = new QFileSystemModel(list);
     files->setObjectName(QLatin1String(name) + QLatin1String("Files"));

@@ -16,10 +16,11 @@ namespace konwpl {
 // The lists' columns as the file system model gives them.
 enum ListColumn { kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3 };
 
-// The rows of a file list: the files of the folder its file system model is rooted in. The
-// model itself keeps the folders on the way there (were they filtered out of it, the list would
-// lose its place whenever the model re-read a parent folder); they are never rows of the list.
-// Rows are ordered by CompareByColumn, and stay in that order as files come and go.
+// The rows of a file list: the files of the folder its file system model is rooted in, except
+// konwpl's own side files (IsSideFile), which are never the user's to select. The model itself
+// keeps the folders on the way there (were they filtered out of it, the list would lose its
+// place whenever the model re-read a parent folder); they are never rows of the list. Rows are
+// ordered by CompareByColumn, and stay in that order as files come and go.
 class FolderFiles : public QSortFilterProxyModel {
 public:
     FolderFiles(QFileSystemModel* files, QObject* parent);
@@ -49,10 +50,10 @@ private:
 FolderFiles* ModelOf(const QTableView* list);
 
 // A report view of the files of one folder: grid lines, whole rows selected, several at once
-// with Ctrl and Shift. From the keyboard: the arrows select one row, Shift and the arrows a run
-// of rows, Ctrl and the arrows move without selecting and Ctrl+Space takes a row in or out;
-// Tab leaves the list for the next control. The selection stays visible when the list loses
-// the focus, so that the user sees what a button will take.
+// with Ctrl and Shift. From the keyboard: the arrows select one row, Home and End the first
+// and the last, Shift with them a run of rows, Ctrl with them moves without selecting and
+// Ctrl+Space takes a row in or out; Tab leaves the list for the next control. The selection
+// stays visible when the list loses the focus, so that the user sees what a button will take.
 QTableView* NewFileList(QWidget* parent, const char* name);
 
 // Shows the files of `folder` in the list, with nothing selected.

@@ -7,10 +7,11 @@
 
 namespace konwpl {
 
-bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
+bool LoadPolishQtTranslation(QTranslator& translator) {
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
     for (const QString& folder :
          {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations")}) {
-        if (translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        if (translator.load(polish, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
             return true;
         }
     }

@@ -28,6 +28,7 @@
 #include "app/FileList.h"
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
+#include "app/ScreenFit.h"
 #include "app/TextFit.h"
 #include "app/Unit_Podglad.h"
 #include "app/Unit_Postep.h"
@@ -42,6 +43,10 @@ namespace {
 const QString kCaption = QStringLiteral("Konwersja polskich znaków KV720");
 const QString kExportSuffix = QStringLiteral(" WERSJA EKSPORT+UE");
 const QColor kMaroon(0x80, 0x00, 0x00);
+
+QSize DesignedSize(Edition edition) {
+    return edition == Edition::Export ? QSize(845, 673) : QSize(824, 627);
+}
 
 constexpr int kNameWidth = 130;
 constexpr int kSizeWidth = 70;
@@ -330,7 +335,7 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(kCaption);
     setFont(WindowFont());
-    resize(edition == Edition::Export ? QSize(845, 673) : QSize(824, 627));
+    resize(DesignedSize(edition));
 
     createPanels();
     createSides();
@@ -354,7 +359,11 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
         }
     });
 
-    move(screen()->availableGeometry().center() - rect().center());
+    PlaceOnScreen(screen()->availableGeometry(), FrameOf(this));
+}
+
+void Tfrm_Main::PlaceOnScreen(const QRect& available, const QMargins& frame) {
+    setGeometry(FittedGeometry(DesignedSize(edition_), minimumSizeHint(), available, frame));
 }
 
 // pnl_1 fills the window and pnl_7 fills pnl_1; in pnl_7 the two sides share the splitter

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 
 #include "convert/Batch.h"
@@ -46,6 +48,11 @@ public:
     explicit Tfrm_Main(konwpl::Edition edition, QWidget* parent = nullptr);
 
     konwpl::Edition edition() const { return edition_; }
+    // Gives the window its designed size, or less where the `available` area of a screen (the
+    // screen without its taskbar) has no room for it and its `frame`, and centres it there,
+    // frame and title bar included. The lists give way first; every other control keeps its
+    // size. The window does so on the screen it opens on as it is created.
+    void PlaceOnScreen(const QRect& available, const QMargins& frame);
     void SetBatchRunner(BatchRunner runner) { runBatch_ = std::move(runner); }
 
     // The folder each list shows, as its text was last applied: the destination of every

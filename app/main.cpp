@@ -2,7 +2,6 @@
 // built. Nothing is read at start and nothing is saved at the end: every start begins with the
 // same folders and encodings.
 #include <QApplication>
-#include <QLocale>
 #include <QTranslator>
 
 #include "app/QtTranslation.h"
@@ -16,10 +15,10 @@ constexpr konwpl::Edition kEdition = konwpl::Edition::Standard;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // The boxes' standard buttons and the lists' column heads speak the system's language, as the
-    // system's own dialogs do; the program's own texts are Polish whatever the system.
+    // The boxes' standard buttons and the lists' column heads speak Polish, as the program's own
+    // texts do, whatever the system's language.
     QTranslator qtTexts;
-    if (konwpl::LoadQtTranslation(qtTexts, QLocale::system())) {
+    if (konwpl::LoadPolishQtTranslation(qtTexts)) {
         QApplication::installTranslator(&qtTexts);
     }
 

@@ -10,6 +10,7 @@
 #include "charset/CodePages.h"
 #include "cli/CliArgs.h"
 #include "cli/Messages.h"
+#include "convert/PathNames.h"
 #include "convert/files/FileError.h"
 
 namespace konwpl::cli {
@@ -260,7 +261,7 @@ int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& file : files) {
         try {
-            const FileAnalysis analysis = Analyse(std::filesystem::path(file), type, edition);
+            const FileAnalysis analysis = Analyse(PathFromUtf8(file), type, edition);
             out << (json ? InspectJson(analysis, file, from) + '\n'
                          : InspectText(analysis, file, from));
         } catch (const std::exception& error) {

@@ -66,6 +66,25 @@ CLI::Validator CharsetValidator(bool automaticToo = false) {
         "");
 }
 
+// The destination folder must exist. CLI11's own check reads the name in the ANSI code page on
+// Windows, where a folder with Polish letters in its name would not exist, and refuses a bare
+// drive (D:), which names that drive's current folder as it does for every command of cmd.exe.
+CLI::Validator FolderValidator() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            std::error_code error;
+            const fs::file_status status =
+                fs::status(fs::absolute(PathFromUtf8(text), error), error);
+            if (fs::is_directory(status)) {
+                return {};
+            }
+            return (fs::exists(status) ? "Directory is actually a file: "
+                                       : "Directory does not exist: ") +
+                   text;
+        },
+        "");
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     while (!text.empty() && text.back() == ' ') {
@@ -168,6 +187,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Everything below reads the arguments as UTF-8, also on Windows.
+    cli::Utf8Arguments arguments(argc, argv);
+    argc = arguments.Count();
+    argv = arguments.Values();
     cli::PrepareConsole();
     if (argc > 1 && std::string_view(argv[1]) == "inspect") {
         return cli::RunInspect(argc - 1, argv + 1, std::cout, std::cerr);
@@ -202,7 +225,7 @@ int main(int argc, char** argv) {
                    "The destination folder; the files' own folder converts in place")
         ->required()
         ->type_name("DIR")
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+        ->check(FolderValidator());
     app.add_flag("--eksport", eksport, "The export edition's record layouts, and no size check");
     CLI::Option* yesFlag = app.add_flag(
         "--yes", answers.yes, "Answer Yes to replacing a destination and to the size question");
@@ -245,9 +268,9 @@ int main(int argc, char** argv) {
     request.type = *cli::ParseDocumentType(typeText);
     request.edition = eksport ? Edition::Export : Edition::Standard;
     try {
-        request.destDir = fs::absolute(fs::path(destText));
+        request.destDir = fs::absolute(PathFromUtf8(destText));
         for (const std::string& file : files) {
-            request.sources.push_back(fs::absolute(fs::path(file)));
+            request.sources.push_back(fs::absolute(PathFromUtf8(file)));
         }
     } catch (const fs::filesystem_error& error) {
         std::cerr << cli::ErrorLine(kProgram, error);

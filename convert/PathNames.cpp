@@ -117,6 +117,10 @@ std::string DisplayPath(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+fs::path PathFromUtf8(std::string_view text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
 fs::path FileInFolder(const fs::path& folder, const fs::path& upperName) {
     const fs::path exact = folder / upperName;
     std::error_code error;

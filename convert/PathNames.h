@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace konwpl {
 
@@ -18,6 +19,9 @@ std::filesystem::path::string_type TrimmedText(const std::filesystem::path& path
 
 // The path as UTF-8 text in the system's own separators, for messages.
 std::string DisplayPath(const std::filesystem::path& path);
+// The path that UTF-8 text names, on every system: on Windows a path made from a plain string
+// would read its bytes in another encoding, and a name with Polish letters would name no file.
+std::filesystem::path PathFromUtf8(std::string_view text);
 
 // The file in `folder` that the engine writes for `upperName`: that name if it stands there,
 // else an entry whose name differs from it only in letter case, else `folder / upperName` (a new

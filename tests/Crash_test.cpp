@@ -14,10 +14,6 @@
 
 #include "CrashScenarios.h"
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 namespace konwpl::testing {
 namespace {
 
@@ -32,17 +28,9 @@ std::string TextOf(const fs::path& path) {
 
 // Runs the child; its output goes to `output`.
 int RunChild(int step, std::size_t scenario, const fs::path& root, const fs::path& output) {
-    std::string command = '"' + BuildMachinePath(KONWPL_CRASH_CHILD) + "\" " +
-                          std::to_string(step) + ' ' + std::to_string(scenario) + " \"" +
-                          BuildMachinePath(root.string()) + "\" >\"" +
-                          BuildMachinePath(output.string()) + "\" 2>&1";
-#ifdef _WIN32
-    command = '"' + command + '"';  // cmd /c strips one pair of quotes around the whole line
-    return std::system(command.c_str());
-#else
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
+    return RunCommand('"' + BuildMachinePath(KONWPL_CRASH_CHILD) + "\" " + std::to_string(step) +
+                      ' ' + std::to_string(scenario) + " \"" + BuildMachinePath(root.string()) +
+                      "\" >\"" + BuildMachinePath(output.string()) + "\" 2>&1");
 }
 
 // Three blocks of address records, each with ą in Mazovia in its first field.

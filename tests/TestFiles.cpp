@@ -1,9 +1,16 @@
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 namespace konwpl::testing {
 
@@ -12,8 +19,10 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string number = std::to_string(random());
         fs::path candidate =
-            fs::temp_directory_path() / ("konwpl-test-" + std::to_string(random()));
+            fs::temp_directory_path() / (u8"konwpl-test " + std::u8string(kPolishFolderName) +
+                                         u8" " + std::u8string(number.begin(), number.end()));
         if (fs::create_directory(candidate)) {
             path_ = candidate;
             return;
@@ -43,6 +52,23 @@ std::string BuildMachinePath(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
 #endif
     return path;
+}
+
+int RunCommand(const std::string& command) {
+#ifdef _WIN32
+    // cmd /c strips one pair of quotes around the whole line.
+    const std::string line = '"' + command + '"';
+    const int length = static_cast<int>(line.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, line.data(), length, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, line.data(), length, wide.data(),
+                        static_cast<int>(wide.size()));
+    return _wsystem(wide.c_str());
+#else
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
 }
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {

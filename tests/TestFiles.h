@@ -18,7 +18,13 @@ namespace konwpl::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// The letters that every folder a test makes carries in its name, so that a path which loses
+// them on the way (read in another encoding than UTF-8, or in an ANSI code page on Windows)
+// names no file and the test fails: all eighteen Polish letters, and a space.
+inline constexpr char8_t kPolishFolderName[] = u8"zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ";
+
+// A fresh folder under the system's temporary folder, its name holding kPolishFolderName,
+// removed with everything in it.
 class TempDir {
 public:
     TempDir();
@@ -38,6 +44,11 @@ private:
 // A path of the build machine as a program of the build sees it: as it stands natively; under
 // Wine, which shows / as drive Z:, with that drive and backslashes.
 std::string BuildMachinePath(std::string path);
+
+// Runs a command line (UTF-8) as the system's shell runs it, and returns the program's exit
+// status. On Windows the line goes to cmd.exe in UTF-16, so that names with Polish letters reach
+// the program as typed.
+int RunCommand(const std::string& command);
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadBytes(const std::filesystem::path& path);

@@ -10,16 +10,21 @@
 
 namespace {
 
-// Who answers for the program, one item a line: the project, the role that maintains it, and
-// the ways to reach it. No postal address, telephone, web page or mailbox has been set up for
-// the project yet; the marked lines stand in for them until one is.
-const QString kContact = QStringLiteral(
-    "konwpl\n"
-    "Opiekun projektu konwpl\n"
-    "adres: [do uzupełnienia]\n"
-    "tel.: [do uzupełnienia]\n"
-    "www: [do uzupełnienia]\n"
-    "e-mail: [do uzupełnienia]");
+#ifndef KONWPL_VERSION
+#define KONWPL_VERSION "unknown"
+#endif
+
+// Where the maker's contact data would stand: what the program itself is, all of it true of
+// the program running. The project has no postal address, telephone or mailbox of its own:
+// whoever gave the user the program answers for it.
+QString Contact() {
+    return QStringLiteral(
+               "konwpl %1\n"
+               "Qt %2 (licencja LGPL 3)\n"
+               "kodowania: Mazovia, CP-852, WIN1250\n"
+               "kontakt: ten, od kogo masz program")
+        .arg(QStringLiteral(KONWPL_VERSION), QString::fromLatin1(qVersion()));
+}
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -40,7 +45,7 @@ Tfrm_about::Tfrm_about(QWidget* parent) : QDialog(parent) {
     Label1 = NewLabel(this, "Label1", QStringLiteral("Konwerter polskich znaków KV720 v. 1.00"));
     Label1->setFont(konwpl::WindowFont(13, true));
     Label2 = NewLabel(this, "Label2", QStringLiteral("Autor:"));
-    Label3 = NewLabel(this, "Label3", kContact);
+    Label3 = NewLabel(this, "Label3", Contact());
     Label4 = NewLabel(this, "Label4",
                       QStringLiteral(" \nJeżeli masz jakieś uwagi, sugestie lub propozyjce - "
                                      "kontaktuj się z nami."));

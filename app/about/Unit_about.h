@@ -1,5 +1,6 @@
-// Unit_about: the About window: the program's title and version, who looks after it, a note on
-// how to reach them, and the disclaimer. The same in both editions.
+// Unit_about: the About window: the program's title and version, what the program is where its
+// maker's contact data would stand, a note on how to reach whoever gave it, and the disclaimer.
+// The same in both editions.
 #pragma once
 
 #include <QDialog>

@@ -35,6 +35,11 @@ enum class SideFile {
 };
 std::filesystem::path SideFilePath(const std::filesystem::path& destination, SideFile which);
 
+// True when the last element of `path` is named as SideFilePath names a side file of any
+// destination: never a user's file, so the windows do not show it. A backup (NAMEtemp08) is the
+// user's data, not one of these.
+bool IsSideFile(const std::filesystem::path& path);
+
 // The right to write one destination. Every konwpl run, from any front end, takes it before it
 // asks about or writes the file, so a second run on the same file, or on a file whose name
 // differs only in letter case, stops at once. Taking it also puts right what a run that was

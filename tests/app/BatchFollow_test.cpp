@@ -177,8 +177,8 @@ void BatchFollow_test::reportText() {
 // Two address files through the real batch driver: the status line names both and their
 // records.
 void BatchFollow_test::statusLineAfterRealBatch() {
-    QTemporaryDir source;
-    QTemporaryDir destination;
+    PolishFolder source;
+    PolishFolder destination;
     const QByteArray record = AddressRecord("Łódź", "Źródlana", PlCharset::Mazovia);
     WriteFile(source.filePath("ADRESY.REK"), record + record);
     WriteFile(source.filePath("DOSTAWCY.REK"), record);
@@ -240,8 +240,8 @@ void BatchFollow_test::statusLineNamesDroppedBytes_data() {
 void BatchFollow_test::statusLineNamesDroppedBytes() {
     QFETCH(Edition, edition);
     QFETCH(int, recordSize);
-    QTemporaryDir source;
-    QTemporaryDir destination;
+    PolishFolder source;
+    PolishFolder destination;
     WriteFile(source.filePath("DOSTAWCY.REK"), QByteArray(2 * recordSize + 100, '\0'));
     auto window = NewWindow(edition);
     Apply(window->edt_1, window->btn_SourceChange, source.path());

@@ -26,8 +26,12 @@ void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(focus, key, modifiers);
 }
 
+// Letter by letter, Polish ones too (QTest::keyClicks types Latin-1 only).
 void TypeText(const QString& text) {
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    QWidget* focus = QApplication::focusWidget();
+    for (const QChar letter : text) {
+        QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    }
 }
 
 std::unique_ptr<Tfrm_Main> ActiveWindow(Edition edition = Edition::Standard) {
@@ -128,7 +132,7 @@ void Keyboard_test::tabLeavesList() {
     QFETCH(bool, destination);
     QFETCH(bool, backwards);
     QFETCH(QString, next);
-    QTemporaryDir folder;
+    PolishFolder folder;
     for (const char* name : {"A.REK", "B.REK", "C.REK"}) {
         WriteFile(folder.filePath(name), "x");
     }
@@ -175,13 +179,21 @@ void Keyboard_test::selectFromKeyboard_data() {
     QTest::newRow("Page Down, Shift+Page Up: all")
         << QList{QKeyCombination(Qt::Key_PageDown), shift(Qt::Key_PageUp)}
         << QStringList{"A.REK", "B.REK", "C.REK"};
+    const QKeyCombination end(Qt::Key_End);
+    QTest::newRow("End: the last row") << QList{end} << QStringList{"C.REK"};
+    QTest::newRow("End, Home: the first row")
+        << QList{end, QKeyCombination(Qt::Key_Home)} << QStringList{"A.REK"};
+    QTest::newRow("Shift+End: a run to the last row")
+        << QList{space, down, shift(Qt::Key_End)} << QStringList{"B.REK", "C.REK"};
+    QTest::newRow("Ctrl+End: there without selecting")
+        << QList{space, ctrl(Qt::Key_End), ctrl(Qt::Key_Space)} << QStringList{"A.REK", "C.REK"};
 }
 
 // Into the list with Tab from its refresh button, as a keyboard user comes.
 void Keyboard_test::selectFromKeyboard() {
     QFETCH(QList<QKeyCombination>, keys);
     QFETCH(QStringList, selected);
-    QTemporaryDir folder;
+    PolishFolder folder;
     for (const char* name : {"A.REK", "B.REK", "C.REK"}) {
         WriteFile(folder.filePath(name), "x");
     }
@@ -248,7 +260,7 @@ void Keyboard_test::enterInFolderBoxAppliesFolder_data() {
 void Keyboard_test::enterInFolderBoxAppliesFolder() {
     QFETCH(bool, destination);
     QFETCH(bool, onButton);
-    QTemporaryDir folder;
+    PolishFolder folder;
     auto window = ActiveWindow();
     QVERIFY(window != nullptr);
     Recorder recorder;
@@ -283,8 +295,8 @@ void Keyboard_test::conversionByKeyboardAlone_data() {
 // copy without conversion.
 void Keyboard_test::conversionByKeyboardAlone() {
     QFETCH(Edition, edition);
-    QTemporaryDir source;
-    QTemporaryDir destination;
+    PolishFolder source;
+    PolishFolder destination;
     const QString first = QStringLiteral("Zażółć gęślą jaźń");
     const QString last = QStringLiteral("ŚĆ ŻŹ Ń");
     const QByteArray mazovia = AddressRecord(first, last, PlCharset::Mazovia);
@@ -361,7 +373,7 @@ void Keyboard_test::noIsTheDefault() {
 // user who presses Enter at every question: the first question, the overwrite, answers No, the
 // backup question never comes, and both the file and its backup stay as they were.
 void Keyboard_test::enterTwiceInPlaceKeepsBothFiles() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     const QString first = QStringLiteral("Zażółć gęślą jaźń");
     const QString last = QStringLiteral("ŚĆ ŻŹ Ń");
     const QByteArray original = AddressRecord(first, last, PlCharset::Mazovia);

@@ -58,7 +58,7 @@ QStringList Column(const QTableWidget* table, int column) {
 
 // A window over a folder with one file selected, the focus in the source list.
 struct Shown {
-    QTemporaryDir folder;
+    PolishFolder folder;
     std::unique_ptr<Tfrm_Main> window;
     bool ready = false;
 

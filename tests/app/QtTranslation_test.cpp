@@ -1,5 +1,5 @@
-// Qt's own texts in Polish: the boxes' standard buttons and the lists' column heads, from Qt's
-// translations folder or, in a program linked statically with Qt, from the copy it carries.
+// Qt's own texts in Polish whatever the system's language: the boxes' standard buttons and the
+// lists' column heads, from Qt's translations folder or from the copy the program carries.
 #include <QFile>
 #include <QFileSystemModel>
 #include <QMessageBox>
@@ -13,56 +13,47 @@ class QtTranslation_test : public QObject {
     Q_OBJECT
 
 private slots:
-    void polishTexts_data();
-    void polishTexts();
-    void englishStaysEnglish();
-    void staticProgramCarriesPolish();
+    void polishOnAnySystem_data();
+    void polishOnAnySystem();
+    void programCarriesPolish();
 };
 
-void QtTranslation_test::polishTexts_data() {
-    QTest::addColumn<QMessageBox::StandardButton>("button");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Yes") << QMessageBox::Yes << QStringLiteral("&Tak");
-    QTest::newRow("No") << QMessageBox::No << QStringLiteral("&Nie");
-    QTest::newRow("OK") << QMessageBox::Ok << QStringLiteral("OK");
+void QtTranslation_test::polishOnAnySystem_data() {
+    QTest::addColumn<QLocale>("system");
+    QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
 }
 
-void QtTranslation_test::polishTexts() {
-    QFETCH(QMessageBox::StandardButton, button);
-    QFETCH(QString, text);
+void QtTranslation_test::polishOnAnySystem() {
+    QFETCH(QLocale, system);
+    QLocale::setDefault(system);
     QTranslator translator;
-    QVERIFY(konwpl::LoadQtTranslation(translator, QLocale(QLocale::Polish, QLocale::Poland)));
+    QVERIFY(konwpl::LoadPolishQtTranslation(translator));
     QVERIFY(QCoreApplication::installTranslator(&translator));
 
     QMessageBox box(QMessageBox::Warning, "Pytanie", "?", QMessageBox::Yes | QMessageBox::No);
     box.addButton(QMessageBox::Ok);
-    QCOMPARE(box.button(button)->text(), text);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Tak"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nie"));
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
     QFileSystemModel files;
     QCOMPARE(files.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
     QCOMPARE(files.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rozmiar"));
     QCoreApplication::removeTranslator(&translator);
+    QLocale::setDefault(QLocale::system());
 }
 
-// Where Qt's folder has an English file it changes nothing; the program carries none.
-void QtTranslation_test::englishStaysEnglish() {
-    QTranslator translator;
-    if (konwpl::LoadQtTranslation(translator, QLocale(QLocale::English, QLocale::UnitedStates))) {
-        QCoreApplication::installTranslator(&translator);
-    }
-    QMessageBox box(QMessageBox::Warning, "Question", "?", QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
-    QCOMPARE(QFileSystemModel().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
-    QCoreApplication::removeTranslator(&translator);
-}
-
-void QtTranslation_test::staticProgramCarriesPolish() {
-#ifdef KONWPL_STATIC_QT
+// The copy the program carries, for a system without Qt's translations (and a program linked
+// statically with Qt, which has no Qt folder to look in).
+void QtTranslation_test::programCarriesPolish() {
+#ifdef KONWPL_CARRIES_QT_POLISH
     QVERIFY(QFile::exists(":/translations/qtbase_pl.qm"));
     QTranslator translator;
     QVERIFY(translator.load(":/translations/qtbase_pl.qm"));
     QVERIFY(translator.language().startsWith(QStringLiteral("pl")));
 #else
-    QSKIP("Qt is a shared library here, with its translations in its own folder");
+    QSKIP("Built without qt6-translations-l10n: the program carries no Polish translation");
 #endif
 }
 

@@ -140,7 +140,7 @@ void TextFits_test::everyTextFits_data() {
         return window;
     });
     QTest::newRow("preview window") << WindowMaker([] {
-        static QTemporaryDir folder;
+        static PolishFolder folder;
         QByteArray record(557, '\0');
         const QByteArray text =
             Encode(QStringLiteral("Zażółć gęślą jaźń, Łódź"), PlCharset::Mazovia);
@@ -148,8 +148,8 @@ void TextFits_test::everyTextFits_data() {
         record.replace(5, int(text.size()), text);
         WriteFile(folder.filePath("ADRESY.REK"), record + record);
         auto window = std::make_unique<Tfrm_Podglad>();
-        window->Load(folder.filePath("ADRESY.REK").toStdString(), Edition::Standard,
-                     PlCharset::Mazovia);
+        window->Load(std::filesystem::path(folder.filePath("ADRESY.REK").toStdU16String()),
+                     Edition::Standard, PlCharset::Mazovia);
         return window;
     });
     QTest::newRow("progress window, stopping") << WindowMaker([] {

@@ -116,7 +116,8 @@ QString NameIn(const QString& folder, const QString& name) {
 class RootFile {
 public:
     RootFile()
-        : name_(QStringLiteral("KONWPL%1.REK").arg(QRandomGenerator::global()->bounded(1000000))),
+        : name_(QStringLiteral("KONWPL ŻÓŁW %1.REK")
+                    .arg(QRandomGenerator::global()->bounded(1000000))),
           path_(SystemDrive() + QStringLiteral("\\") + name_) {}
     ~RootFile() {
         for (const QString& path : {path_, path_ + QStringLiteral("temp08")}) {
@@ -186,7 +187,7 @@ void Unit_Main_Windows_test::driveLetterInFolderBox_data() {
 void Unit_Main_Windows_test::driveLetterInFolderBox() {
     QFETCH(QString, typed);
     QFETCH(QString, folder);
-    QTemporaryDir elsewhere;
+    PolishFolder elsewhere;
     auto window = NewWindow();
     Type(window->edt_1, window->btn_SourceChange, Native(elsewhere.path()));
     Type(window->edt_2, window->btn_DestChange, Native(elsewhere.path()));
@@ -209,7 +210,7 @@ void Unit_Main_Windows_test::driveRootAsDestinationAndInPlace() {
     if (!root.Writable()) {
         QSKIP("no files may be created at the root of the system drive here");
     }
-    QTemporaryDir source;
+    PolishFolder source;
     const QByteArray mazovia = AddressFile(2, kA_Mazovia);
     const QByteArray cp852 = AddressFile(2, kA_CP852);
     WriteFile(QDir(source.path()).filePath(root.name()), mazovia);
@@ -243,53 +244,53 @@ void Unit_Main_Windows_test::driveRootAsDestinationAndInPlace() {
 // Folders with Polish letters: the question names the destination by its whole path in
 // capitals; the answer Yes replaces the file, which keeps one entry in its folder.
 void Unit_Main_Windows_test::wholePathUpperCasedInOverwriteQuestion() {
-    QTemporaryDir temp;
+    PolishFolder temp;
     const QString from = temp.filePath(QStringLiteral("dane ąęł/źródło"));
     const QString to = temp.filePath(QStringLiteral("cel żółw"));
     QVERIFY(QDir().mkpath(from));
     QVERIFY(QDir().mkpath(to));
-    WriteFile(from + "/adresy.rek", AddressFile(3, kA_Mazovia));
-    WriteFile(to + "/adresy.rek", "an older file");
+    WriteFile(from + "/adresy żółw.rek", AddressFile(3, kA_Mazovia));
+    WriteFile(to + "/adresy żółw.rek", "an older file");
     auto window = NewWindow();
     Type(window->edt_1, window->btn_SourceChange, Native(from));
     Type(window->edt_2, window->btn_DestChange, Native(to));
-    QVERIFY(WaitForNames(window->lv_1, {"adresy.rek"}));
-    QVERIFY(SelectRow(window->lv_1, "adresy.rek"));
+    QVERIFY(WaitForNames(window->lv_1, {"adresy żółw.rek"}));
+    QVERIFY(SelectRow(window->lv_1, "adresy żółw.rek"));
 
     BoxAnswerer answerer({QMessageBox::Yes});
     window->btn_Adresy->click();
 
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Pytanie zasadnicze"));
-    QCOMPARE(answerer.seen()[0].text, OverwriteQuestion(to + "/adresy.rek"));
-    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("\\CEL ŻÓŁW\\ADRESY.REK")));
+    QCOMPARE(answerer.seen()[0].text, OverwriteQuestion(to + "/adresy żółw.rek"));
+    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("\\CEL ŻÓŁW\\ADRESY ŻÓŁW.REK")));
     QCOMPARE(answerer.seen()[0].icon, QMessageBox::Warning);
     QVERIFY(answerer.seen()[0].iconShown);
     QCOMPARE(answerer.seen()[0].buttonTexts, (QStringList{"&Yes", "&No"}));
     QCOMPARE(Entries(to).size(), 1);
-    QCOMPARE(Entries(to)[0].toUpper(), QStringLiteral("ADRESY.REK"));
-    QCOMPARE(ReadFile(to + "/ADRESY.REK"), AddressFile(3, kA_CP852));
-    QCOMPARE(ReadFile(from + "/adresy.rek"), AddressFile(3, kA_Mazovia));
+    QCOMPARE(Entries(to)[0].toUpper(), QStringLiteral("ADRESY ŻÓŁW.REK"));
+    QCOMPARE(ReadFile(to + "/ADRESY ŻÓŁW.REK"), AddressFile(3, kA_CP852));
+    QCOMPARE(ReadFile(from + "/adresy żółw.rek"), AddressFile(3, kA_Mazovia));
 }
 
 // Source and destination one folder: the file is converted where it stands and the
 // unconverted one kept as NAMEtemp08; a second conversion asks about that backup by its whole
-// upper-cased path, and No leaves both files as they are. The boxes speak Polish, as on a
-// Polish Windows.
+// upper-cased path, and No leaves both files as they are. The boxes speak Polish, as the
+// program's do on any Windows.
 void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
     QTranslator polish;
-    QVERIFY(LoadQtTranslation(polish, QLocale(QLocale::Polish, QLocale::Poland)));
+    QVERIFY(LoadPolishQtTranslation(polish));
     QCoreApplication::installTranslator(&polish);
-    QTemporaryDir folder;
-    const QString file = folder.filePath("adresy.rek");
+    PolishFolder folder;
+    const QString file = folder.filePath("łódź adresy.rek");
     const QByteArray mazovia = AddressFile(2, kA_Mazovia);
     const QByteArray cp852 = AddressFile(2, kA_CP852);
     WriteFile(file, mazovia);
     auto window = NewWindow();
     Type(window->edt_1, window->btn_SourceChange, Native(folder.path()));
     window->btn_1->click();
-    QVERIFY(WaitForNames(window->lv_1, {"adresy.rek"}));
-    QVERIFY(SelectRow(window->lv_1, "adresy.rek"));
+    QVERIFY(WaitForNames(window->lv_1, {"łódź adresy.rek"}));
+    QVERIFY(SelectRow(window->lv_1, "łódź adresy.rek"));
 
     {
         BoxAnswerer first({QMessageBox::Yes});
@@ -300,28 +301,28 @@ void Unit_Main_Windows_test::inPlaceKeepsTheBackup() {
     }
     // The backup bears the upper-cased name; the file keeps its own in the letters that the
     // file system keeps (Wine the old ones, Windows may take the upper-cased).
-    const QString name = NameIn(folder.path(), "ADRESY.REK");
+    const QString name = NameIn(folder.path(), "ŁÓDŹ ADRESY.REK");
     QCOMPARE(Entries(folder.path()).size(), 2);
-    QVERIFY(Entries(folder.path()).contains("ADRESY.REKtemp08"));
+    QVERIFY(Entries(folder.path()).contains("ŁÓDŹ ADRESY.REKtemp08"));
     QCOMPARE(ReadFile(folder.filePath(name)), cp852);
-    QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), mazovia);
-    QVERIFY(WaitForNames(window->lv_2, {name, "ADRESY.REKtemp08"}));
+    QCOMPARE(ReadFile(folder.filePath("ŁÓDŹ ADRESY.REKtemp08")), mazovia);
+    QVERIFY(WaitForNames(window->lv_2, {name, "ŁÓDŹ ADRESY.REKtemp08"}));
 
-    QVERIFY(WaitForNames(window->lv_1, {name, "ADRESY.REKtemp08"}));
+    QVERIFY(WaitForNames(window->lv_1, {name, "ŁÓDŹ ADRESY.REKtemp08"}));
     QVERIFY(SelectRow(window->lv_1, name));
     BoxAnswerer second({QMessageBox::Yes, QMessageBox::No});
     window->btn_Adresy->click();
 
     QCOMPARE(second.seen().size(), 2);
     QCOMPARE(second.seen()[1].caption, QStringLiteral("Zapytanie strategiczne"));
-    QVERIFY2(second.seen()[1].text.contains("\n" + EngineText(folder.filePath("ADRESY.REK")) +
+    QVERIFY2(second.seen()[1].text.contains("\n" + EngineText(folder.filePath("ŁÓDŹ ADRESY.REK")) +
                                             "temp08\n"),
              qPrintable(second.seen()[1].text));
     QCOMPARE(second.seen()[1].icon, QMessageBox::Question);
     QVERIFY(second.seen()[1].iconShown);
     QCOMPARE(second.seen()[1].buttonTexts, (QStringList{"&Tak", "&Nie"}));
     QCOMPARE(ReadFile(folder.filePath(name)), cp852);
-    QCOMPARE(ReadFile(folder.filePath("ADRESY.REKtemp08")), mazovia);
+    QCOMPARE(ReadFile(folder.filePath("ŁÓDŹ ADRESY.REKtemp08")), mazovia);
     QCoreApplication::removeTranslator(&polish);
 }
 

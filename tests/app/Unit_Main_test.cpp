@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
@@ -23,6 +26,7 @@
 #include <stdexcept>
 
 #include "app/MessageBoxes.h"
+#include "app/ScreenFit.h"
 #include "app/Unit_Main.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
@@ -33,6 +37,19 @@
 
 using namespace konwpl;
 using namespace windowtests;
+
+namespace {
+
+// A screen with room for the window at its designed size, and the frame that Windows 10 draws
+// around a window (title bar and resizing borders) at any scale, in the window's own pixels.
+const QRect kFullHd(0, 0, 1920, 1040);
+const QMargins kWindows10Frame(8, 31, 8, 8);
+
+QSize DesignedSize(Edition edition) {
+    return edition == Edition::Export ? QSize(845, 673) : QSize(824, 627);
+}
+
+}  // namespace
 
 class Unit_Main_test : public QObject {
     Q_OBJECT
@@ -71,6 +88,10 @@ private slots:
     void browseDialogSetsBoxAndRefreshes_data();
     void browseDialogSetsBoxAndRefreshes();
     void resizeArrangesLists();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
+    void fittedGeometry_data();
+    void fittedGeometry();
     void sortingOneListLeavesTheOther();
     void batchTakesRowsInShownOrder();
 
@@ -104,6 +125,7 @@ void Unit_Main_test::startState() {
     QFETCH(QSize, size);
     QFETCH(int, stripHeight);
     Tfrm_Main window(edition);
+    window.PlaceOnScreen(kFullHd, kWindows10Frame);  // room for the designed size
 
     QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(window.size(), size);
@@ -365,8 +387,8 @@ void Unit_Main_test::realConversion_data() {
 void Unit_Main_test::realConversion() {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(bool, converted);
-    QTemporaryDir source;
-    QTemporaryDir destination;
+    PolishFolder source;
+    PolishFolder destination;
     const QString first = QStringLiteral("Zażółć gęślą jaźń");
     const QString last = QStringLiteral("ŚĆ ŻŹ Ń");
     const QString other = QStringLiteral("Łódź, ul. Źródlana");
@@ -420,16 +442,20 @@ void Unit_Main_test::waitCursorWhileBatchRuns() {
 }
 
 void Unit_Main_test::listShowsFilesOfOneFolder() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("B.REK"), "b");
     WriteFile(folder.filePath(".ukryty"), "h");
     WriteFile(folder.filePath("a.rek"), "a");
+    WriteFile(folder.filePath("B.REKtemp08"), "b");  // a backup is the user's
+    // What a conversion keeps beside its destination is not.
+    WriteFile(folder.filePath(".B.REK.konwpl-new"), "n");
+    WriteFile(folder.filePath(".a.rek.konwpl-old"), "o");
     QVERIFY(QDir(folder.path()).mkdir("KATALOG"));
     auto window = NewWindow();
 
     Apply(window->edt_1, window->btn_SourceChange, folder.path());
 
-    QVERIFY(WaitForNames(window->lv_1, {".ukryty", "a.rek", "B.REK"}));
+    QVERIFY(WaitForNames(window->lv_1, {".ukryty", "a.rek", "B.REK", "B.REKtemp08"}));
     QCOMPARE(window->lv_1->columnWidth(0), 130);
     QCOMPARE(window->lv_1->columnWidth(1), 70);
     QVERIFY(window->lv_1->isColumnHidden(2));
@@ -442,7 +468,7 @@ void Unit_Main_test::listShowsFilesOfOneFolder() {
 }
 
 void Unit_Main_test::listFollowsItsFolder() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), "a");
     auto window = NewWindow();
     Apply(window->edt_2, window->btn_DestChange, folder.path());
@@ -452,12 +478,19 @@ void Unit_Main_test::listFollowsItsFolder() {
     QVERIFY(WaitForNames(window->lv_2, {"A.REK", "B.REK"}));
     QVERIFY(QFile::remove(folder.filePath("A.REK")));
     QVERIFY(WaitForNames(window->lv_2, {"B.REK"}));
+    // A run's lock comes and goes while a question is open: never a row, the rows stay put.
+    WriteFile(folder.filePath(".C.REK.konwpl-lock"), "");
+    WriteFile(folder.filePath("C.REK"), "c");
+    QVERIFY(WaitForNames(window->lv_2, {"B.REK", "C.REK"}));
+    QVERIFY(QFile::remove(folder.filePath(".C.REK.konwpl-lock")));
+    QTest::qWait(200);
+    QCOMPARE(ShownNames(window->lv_2), (QStringList{"B.REK", "C.REK"}));
 }
 
 // A folder applied while its parent is still being read stays the list's folder once the
 // parent's entries, the folder among them, have come in.
 void Unit_Main_test::listKeepsItsFolderWhileParentsAreRead() {
-    QTemporaryDir parent;
+    PolishFolder parent;
     QVERIFY(QDir(parent.path()).mkdir("DANE"));
     WriteFile(parent.filePath("INNY.REK"), "i");
     WriteFile(parent.filePath("DANE/ADRESY.REK"), "a");
@@ -488,7 +521,7 @@ void Unit_Main_test::refreshKeepsListForSameText_data() {
 // Where letter case tells folders apart, a text in other case names another folder, and the
 // list shows that one.
 void Unit_Main_test::refreshReadsAFolderThatDiffersOnlyInCase() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     QDir(folder.path()).mkdir("kv");
     if (!QDir(folder.path()).mkdir("KV")) {
         QSKIP("this file system ignores letter case");
@@ -508,7 +541,7 @@ void Unit_Main_test::refreshReadsAFolderThatDiffersOnlyInCase() {
 // still put back.
 void Unit_Main_test::refreshKeepsListForSameText() {
     QFETCH(bool, upperCase);
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), "a");
     auto window = NewWindow();
     Apply(window->edt_1, window->btn_SourceChange, folder.path());
@@ -519,7 +552,15 @@ void Unit_Main_test::refreshKeepsListForSameText() {
     QSignalSpy rereads(FilesOf(window->lv_1), &QFileSystemModel::rootPathChanged);
 
     const QString text = BoxText(folder.path());
-    window->edt_1->setText(upperCase ? text.toUpper() : text);
+    QString typed = text;
+    if (upperCase) {
+        for (QChar& letter : typed) {
+            if (letter >= u'a' && letter <= u'z') {
+                letter = letter.toUpper();
+            }
+        }
+    }
+    window->edt_1->setText(typed);
     window->btn_SourceChange->click();
 
     QCOMPARE(rereads.count(), 0);
@@ -537,7 +578,7 @@ void Unit_Main_test::badFolderGivesErrorAndKeepsList_data() {
 
 void Unit_Main_test::badFolderGivesErrorAndKeepsList() {
     QFETCH(bool, destination);
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), "a");
     const QString missing = BoxText(folder.filePath("nie ma"));
     auto window = NewWindow();
@@ -569,7 +610,7 @@ void Unit_Main_test::enterAppliesFolderBox_data() {
 
 void Unit_Main_test::enterAppliesFolderBox() {
     QFETCH(bool, destination);
-    QTemporaryDir folder;
+    PolishFolder folder;
     auto window = NewWindow();
     QLineEdit* box = destination ? window->edt_2 : window->edt_1;
     box->setText(BoxText(folder.path()));
@@ -589,7 +630,7 @@ void Unit_Main_test::enterAppliesFolderBox() {
 }
 
 void Unit_Main_test::sameDirButtonCopiesUnappliedText() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     auto window = NewWindow();
     QCOMPARE(window->btn_1->text(), QStringLiteral("Ustaw ten sam DIR co źródłowy"));
     window->edt_1->setText(BoxText(folder.path()));  // typed, not applied
@@ -602,8 +643,8 @@ void Unit_Main_test::sameDirButtonCopiesUnappliedText() {
 }
 
 void Unit_Main_test::destinationIsShownFolderNotTypedText() {
-    QTemporaryDir shown;
-    QTemporaryDir typed;
+    PolishFolder shown;
+    PolishFolder typed;
     WriteFile(shown.filePath("A.REK"), "a");
     auto window = NewWindow();
     Recorder recorder;
@@ -631,8 +672,8 @@ void Unit_Main_test::browseDialogSetsBoxAndRefreshes_data() {
 
 void Unit_Main_test::browseDialogSetsBoxAndRefreshes() {
     QFETCH(bool, confirm);
-    QTemporaryDir start;
-    QTemporaryDir chosen;
+    PolishFolder start;
+    PolishFolder chosen;
     auto window = NewWindow();
     window->edt_1->setText(BoxText(start.path()));  // typed, not applied
     QString startedIn;
@@ -661,6 +702,113 @@ void Unit_Main_test::browseDialogSetsBoxAndRefreshes() {
     QCOMPARE(window->SourceFolder(), expected);
 }
 
+void Unit_Main_test::fitsTheScreen_data() {
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<QRect>("available");
+    // Every scale that Windows offers for the two commonest screens, the taskbar (40 pixels at
+    // any scale) at the bottom; in the window's own pixels, as Qt counts them.
+    struct Screen {
+        int width;
+        int height;
+        std::vector<int> percents;
+    };
+    const Screen screens[] = {{1366, 768, {100, 125, 150}}, {1920, 1080, {100, 125, 150, 175}}};
+    for (const auto& [edition, tag] :
+         {std::pair{Edition::Standard, "standard"}, std::pair{Edition::Export, "export"}}) {
+        for (const Screen& screen : screens) {
+            for (const int percent : screen.percents) {
+                const QRect available(0, 0, screen.width * 100 / percent,
+                                      screen.height * 100 / percent - 40);
+                QTest::addRow("%s, %dx%d at %d%%", tag, screen.width, screen.height, percent)
+                    << edition << available;
+            }
+        }
+    }
+}
+
+// The whole window, title bar included, inside the screen's available area and centred in it,
+// at its designed size or smaller; made smaller, only the lists give way: every other control
+// keeps its size and stands inside the window.
+void Unit_Main_test::fitsTheScreen() {
+    QFETCH(Edition, edition);
+    QFETCH(QRect, available);
+    auto window = NewWindow(edition);
+    const auto controls = [&] {
+        std::map<QWidget*, QSize> sizes;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            const bool kept = qobject_cast<QAbstractButton*>(control) ||
+                              qobject_cast<QComboBox*>(control) ||
+                              qobject_cast<QLineEdit*>(control) || qobject_cast<QLabel*>(control);
+            if (kept && control->isVisibleTo(window.get()) &&
+                !window->scb_Status->isAncestorOf(control)) {
+                sizes[control] = control->size();
+            }
+        }
+        return sizes;
+    };
+    window->PlaceOnScreen(kFullHd, kWindows10Frame);
+    QTRY_COMPARE(window->size(), DesignedSize(edition));
+    const std::map<QWidget*, QSize> designed = controls();
+    const int listHeight = window->lv_1->height();
+
+    window->PlaceOnScreen(available, kWindows10Frame);
+    QTRY_VERIFY(window->size().width() <= DesignedSize(edition).width() &&
+                window->size().height() <= DesignedSize(edition).height() &&
+                window->pos() != QPoint(kWindows10Frame.left(), kWindows10Frame.top()));
+    window->layout()->activate();
+    QApplication::processEvents();
+
+    const QRect outer = window->geometry().marginsAdded(kWindows10Frame);
+    QVERIFY2(available.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(outer.x())
+                                                       .arg(outer.y())
+                                                       .arg(outer.width())
+                                                       .arg(outer.height())));
+    QVERIFY(qAbs((outer.left() - available.left()) - (available.right() - outer.right())) <= 1);
+    QVERIFY(qAbs((outer.top() - available.top()) - (available.bottom() - outer.bottom())) <= 1);
+    QCOMPARE(window->size(),
+             DesignedSize(edition).boundedTo(available.size().shrunkBy(kWindows10Frame)));
+    const std::map<QWidget*, QSize> fitted = controls();
+    for (const auto& [control, size] : designed) {
+        const QString name = control->objectName();
+        QVERIFY2(fitted.contains(control), qPrintable(name));
+        // Labels and boxes that fill their row may be narrower, never lower.
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QLineEdit*>(control)) {
+            QCOMPARE(fitted.at(control).height(), size.height());
+        } else {
+            QCOMPARE(fitted.at(control), size);
+        }
+        const QRect place(control->mapTo(window.get(), QPoint()), control->size());
+        QVERIFY2(window->rect().contains(place), qPrintable(name));
+    }
+    // The lists still show a few rows.
+    for (QTableView* list : {window->lv_1, window->lv_2}) {
+        QVERIFY(list->height() <= listHeight);
+        QVERIFY(list->viewport()->height() >= 4 * list->verticalHeader()->defaultSectionSize());
+    }
+}
+
+void Unit_Main_test::fittedGeometry_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("geometry");
+    const QMargins frame = kWindows10Frame;
+    QTest::newRow("room to spare: designed size, centred")
+        << QRect(0, 0, 1920, 1040) << QRect(548, 218, 824, 627);
+    QTest::newRow("a second screen, left of the first and lower")
+        << QRect(-1366, 120, 1366, 728) << QRect(-1366 + 263 + 8, 120 + 31 + 31, 824, 627);
+    QTest::newRow("too low: lower, centred across")
+        << QRect(0, 0, 1092, 574) << QRect(126 + 8, 31, 824, 574 - 39);
+    QTest::newRow("too narrow and too low: the smallest, at the area's corner")
+        << QRect(10, 20, 800, 300) << QRect(10 + frame.left(), 20 + frame.top(), 824 - 24, 324);
+}
+
+// The window's own rectangle on a screen, from its designed and its smallest size.
+void Unit_Main_test::fittedGeometry() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, geometry);
+    QCOMPARE(FittedGeometry({824, 627}, {800, 324}, available, kWindows10Frame), geometry);
+}
+
 void Unit_Main_test::resizeArrangesLists() {
     auto window = NewWindow();
     QCOMPARE(window->pnl_9->width(), window->pnl_1->width() / 2);  // as first shown
@@ -679,7 +827,7 @@ void Unit_Main_test::resizeArrangesLists() {
 
 // Sizes against names: C 100 bytes, A 300, B 200.
 void Unit_Main_test::sortingOneListLeavesTheOther() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), QByteArray(300, 'a'));
     WriteFile(folder.filePath("B.REK"), QByteArray(200, 'b'));
     WriteFile(folder.filePath("C.REK"), QByteArray(100, 'c'));
@@ -698,7 +846,7 @@ void Unit_Main_test::sortingOneListLeavesTheOther() {
 }
 
 void Unit_Main_test::batchTakesRowsInShownOrder() {
-    QTemporaryDir folder;
+    PolishFolder folder;
     WriteFile(folder.filePath("A.REK"), QByteArray(300, 'a'));
     WriteFile(folder.filePath("B.REK"), QByteArray(200, 'b'));
     WriteFile(folder.filePath("C.REK"), QByteArray(100, 'c'));

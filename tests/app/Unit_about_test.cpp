@@ -1,6 +1,7 @@
 // The About window: caption, size, texts, and the keys that close it.
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -13,6 +14,7 @@ private slots:
     void window();
     void labels_data();
     void labels();
+    void contactIsTheProgramsOwn();
     void keys_data();
     void keys();
     void okButtonCloses();
@@ -64,6 +66,24 @@ void Unit_about_test::labels() {
     QCOMPARE(shown->pos(), place.topLeft());
     QVERIFY2(shown->width() >= place.width() && shown->height() >= place.height(),
              qPrintable(QStringLiteral("%1x%2").arg(shown->width()).arg(shown->height())));
+}
+
+// Where the maker's contact data would stand, the program's own: its version and the Qt it runs
+// with, what it converts, and who answers for it. No placeholder.
+void Unit_about_test::contactIsTheProgramsOwn() {
+    Tfrm_about about;
+    const QStringList lines = about.Label3->text().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(QRegularExpression(QStringLiteral("^konwpl \\d+\\.\\d+\\.\\d+$"))
+                 .match(lines[0])
+                 .hasMatch(),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("Qt %1 (licencja LGPL 3)").arg(qVersion()));
+    QCOMPARE(lines[2], QStringLiteral("kodowania: Mazovia, CP-852, WIN1250"));
+    QCOMPARE(lines[3], QStringLiteral("kontakt: ten, od kogo masz program"));
+    QCOMPARE(about.Label3->pos(), QPoint(68, 24));
+    QVERIFY(about.Label3->width() >= 166 && about.Label3->height() >= 78);
+    QVERIFY(about.rect().contains(about.Label3->geometry()));
 }
 
 void Unit_about_test::keys_data() {

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -110,6 +111,16 @@ struct Recorder {
             return BatchReport{};
         };
     }
+};
+
+// A fresh folder under the temporary folder, removed with everything in it: its name holds all
+// eighteen Polish letters and a space, so that a path which loses them on the way names no
+// folder and the test fails.
+class PolishFolder : public QTemporaryDir {
+public:
+    PolishFolder()
+        : QTemporaryDir(QDir::tempPath() +
+                        QStringLiteral("/konwpl zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ-XXXXXX")) {}
 };
 
 inline QString BoxText(const QString& folder) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/CliArgs.h"
+#include "cli/Terminal.h"
 #include "cli/TerminalDialog.h"
 
 namespace konwpl::cli {
@@ -158,6 +159,32 @@ TEST(TerminalDialog, EveryCarriageReturnBreaksALine) {
     dialog.Ask("a\rb\r\rc", "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
                DialogTopic::ReplaceBackup);
     EXPECT_EQ(out.str(), "[Zapytanie strategiczne]\na\nb\n\nc\nTak/Nie [t/n]: nie (--no)\n");
+}
+
+// What goes to a console now: never the first bytes of a letter, or of the control sequence
+// that erases the rest of the line, whose last byte has not come.
+TEST(WholeConsoleText, HoldsBackOnlyWhatIsNotYetWhole) {
+    const std::string text = "Łódź ż\xF0\x9F\x98\x80";  // Ł ó ź ż in two bytes, an emoji in four
+    EXPECT_EQ(WholeConsoleText(""), 0u);
+    EXPECT_EQ(WholeConsoleText(text), text.size());
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::string_view part = std::string_view(text).substr(0, cut);
+        const std::size_t whole = WholeConsoleText(part);
+        // Whole letters only, and never more than three bytes held back.
+        EXPECT_LE(part.size() - whole, 3u) << cut;
+        EXPECT_EQ(whole == cut, cut == text.size() || (text[cut] & 0xC0) != 0x80) << cut;
+        EXPECT_TRUE(whole == text.size() || (text[whole] & 0xC0) != 0x80) << cut;
+    }
+    const std::string progress = "\r[1/2] ŻÓŁW.REK 40%" + std::string(kEraseLineEnd);
+    for (std::size_t cut = progress.size() - 2; cut < progress.size(); ++cut) {
+        EXPECT_EQ(WholeConsoleText(std::string_view(progress).substr(0, cut)), progress.size() - 3)
+            << cut;
+    }
+    EXPECT_EQ(WholeConsoleText(progress), progress.size());
+    // A stray byte is no letter to wait for.
+    EXPECT_EQ(WholeConsoleText("ab\x80"), 3u);
+    EXPECT_EQ(WholeConsoleText("ab\xFF"), 3u);
+    EXPECT_EQ(WholeConsoleText("\x80\x80\x80\x80\x80"), 5u);
 }
 
 }  // namespace

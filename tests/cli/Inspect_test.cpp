@@ -46,7 +46,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class Inspect : public ::testing::Test {
 protected:
-    std::string Put(const char* name, const Bytes& bytes) {
+    std::string Put(const fs::path& name, const Bytes& bytes) {
         WriteBytes(files_ / name, bytes);
         return (files_ / name).string();
     }
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(Inspect, TextReport) {
-    const std::string file = Put("ADRESY.REK", Addresses(2));
+    const std::string file = Put(u8"ŁÓDŹ ADRESY.REK", Addresses(2));
 
     const CliRun run = Cli({file});
 
@@ -85,7 +85,8 @@ TEST_F(Inspect, TextReport) {
 TEST_F(Inspect, JsonOneLinePerFile) {
     const std::string addresses = Put("ADRESY.REK", Addresses(2));
     const std::string notes =
-        Put("NOTATKI.TXT", BytesOf(Encoded("Zażółć gęślą jaźń\r\nŁódź\r\n", PlCharset::Win1250)));
+        Put(u8"notatki źdźbło ąćęłńóśźż.txt",
+            BytesOf(Encoded("Zażółć gęślą jaźń\r\nŁódź\r\n", PlCharset::Win1250)));
 
     const CliRun run = Cli({"--json", addresses, notes});
 
@@ -156,13 +157,14 @@ TEST_F(Inspect, Options) {
 
 TEST_F(Inspect, AFileThatCannotBeReadIsNamedAndTheOthersStillInspected) {
     const std::string file = Put("ADRESY.REK", Addresses(1));
-    const std::string missing = (files_.path() / "BRAK.REK").string();
+    const std::string missing = (files_.path() / u8"BRAK ŻÓŁWIA.REK").string();
 
     const CliRun run = Cli({missing, file});
 
     EXPECT_EQ(run.status, kFailure);
     EXPECT_TRUE(run.err.starts_with("konwpl-cli inspect: Nie można otworzyć pliku ")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "BRAK.REK: nie ma takiego pliku ani folderu.\n")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "BRAK ŻÓŁWIA.REK: nie ma takiego pliku ani folderu.\n"))
+        << run.err;
     EXPECT_TRUE(run.out.starts_with(file + "\n")) << run.out;
 
     const CliRun json = Cli({"--json", missing});

@@ -72,9 +72,10 @@ protected:
         fs::create_directory(io_ / "io");
     }
 
-    fs::path src() const { return dir_ / "src"; }
-    fs::path out() const { return dir_ / "out"; }
-    std::string Src(const char* name) const { return (src() / name).string(); }
+    // Folders with Polish names: konwpl-cli reads every path as the user typed it.
+    fs::path src() const { return dir_ / u8"źródło Łódź"; }
+    fs::path out() const { return dir_ / u8"docelowy ŻÓŁW"; }
+    std::string Src(const fs::path& name) const { return (src() / name).string(); }
 
     // Runs konwpl-cli with `args`, `input` as its standard input.
     CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
@@ -142,6 +143,48 @@ TEST_F(KonwplCli, InPlaceAgainGivesUpTheBackupOnlyWithReplaceBackup) {
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REK"), twice);
     EXPECT_EQ(FolderEntries(src()), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
 }
+
+// Polish letters in the names of the folders and the files, as a user in Łódź has them: read
+// from the command line, named in the report and in the questions, upper-cased for the file
+// written (ą to Ą), and the backup named after the file.
+TEST_F(KonwplCli, PolishNamesFromEndToEnd) {
+    const fs::path name = u8"żółw ąćęłńóśźż.rek";
+    const fs::path upper = u8"ŻÓŁW ĄĆĘŁŃÓŚŹŻ.REK";
+    WriteBytes(src() / name, AddressRecord());
+
+    const CliRun into = Cli({"-v", "-t", "adresy", "-d", out().string(), Src(name)});
+    EXPECT_EQ(into.status, kDone) << into.err;
+    EXPECT_EQ(into.out, Src(name) + ": tdAdresy, 1 records converted\n");
+    EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{upper.string()});
+    EXPECT_EQ(ReadBytes(out() / upper), ConvertedAddressRecord());
+
+    const CliRun inPlace =
+        Cli({"--yes", "-t", "adresy", "-d", out().string(), (out() / upper).string()});
+    EXPECT_EQ(inPlace.status, kDone) << inPlace.err;
+    EXPECT_TRUE(Contains(inPlace.err, upper.string() + " już istnieje!")) << inPlace.err;
+    EXPECT_EQ(FolderEntries(out()),
+              (std::vector<std::string>{upper.string(), upper.string() + "temp08"}));
+    fs::path backup = out() / upper;
+    backup += "temp08";
+    EXPECT_EQ(ReadBytes(backup), ConvertedAddressRecord());
+}
+
+#ifdef _WIN32
+// A bare drive, -d C:, is that drive's current folder, as it is for copy and every other
+// command of cmd.exe (the drive's root, unless the user has changed into a folder of it).
+TEST_F(KonwplCli, ABareDriveIsItsCurrentFolder) {
+    WriteBytes(src() / u8"żółw.rek", AddressRecord());
+    const std::string folder = out().string();
+    ASSERT_EQ(folder[1], ':') << folder;
+
+    const int status =
+        RunCommand("cd /d \"" + folder + "\" && \"" + CliProgram() + "\" -t adresy -d " +
+                   folder.substr(0, 2) + " \"" + Src(u8"żółw.rek") + "\" <NUL >NUL 2>NUL");
+
+    EXPECT_EQ(status, kDone);
+    EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{"ŻÓŁW.REK"});
+}
+#endif
 
 struct AnswerCase {
     const char* name;

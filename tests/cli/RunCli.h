@@ -13,10 +13,6 @@
 
 #include "../TestFiles.h"
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 namespace konwpl::testing {
 
 // konwpl-cli's exit statuses, as a script reads them.
@@ -61,16 +57,8 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem
     }
     command +=
         " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-#ifdef _WIN32
-    command = quoted(command);  // cmd /c strips one pair of quotes around the whole line
-#endif
-    const int raw = std::system(command.c_str());
     CliRun run;
-#ifdef _WIN32
-    run.status = raw;
-#else
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
+    run.status = RunCommand(command);
     run.out = TextLines(out);
     run.err = TextLines(err);
     return run;
