@@ -17,7 +17,11 @@ std::filesystem::path UpperCaseName(const std::filesystem::path& name);
 // characters), for comparing two paths only.
 std::filesystem::path::string_type TrimmedText(const std::filesystem::path& path);
 
-// The path as UTF-8 text in the system's own separators, for messages.
+// The path as UTF-8 text in the system's own separators, for messages and every line a
+// terminal shows: what a terminal would take as a command or that would turn the text around
+// (control characters, the marks of the text's direction) and bytes that are no UTF-8 are shown
+// as escapes (\x1B, \u202E, \xFF), and where the backslash is no separator it is doubled, so
+// that no two names look alike. A name holds no line break, so one line stays one line.
 std::string DisplayPath(const std::filesystem::path& path);
 // The path that UTF-8 text names, on every system: on Windows a path made from a plain string
 // would read its bytes in another encoding, and a name with Polish letters would name no file.
