@@ -118,10 +118,10 @@ std::vector<fs::path> RecoverInterruptedRun(const fs::path& file, const Journal&
     if (There(previous)) {
         if (!journal.previous || !journal.previous->Matches(previous)) {
             left.push_back(previousPath);
-        } else if (committed) {
-            Remove(previousPath, Step::Recover, file);  // the older backup given up for the new
-        } else if (!There(backup) || same(backup, now) || same(backup, previous) ||
-                   (There(now) && backupIsCopy)) {
+        } else if (committed || same(backup, previous)) {
+            // The older backup given up for the new one, or a second name of the backup.
+            Remove(previousPath, Step::Recover, file);
+        } else if (!There(backup) || same(backup, now) || (There(now) && backupIsCopy)) {
             // The new file never took the file's name: the older backup is still the backup, and
             // at most a second name or a copy of the file stands in its place.
             Rename(previousPath, backupPath, Step::Recover, file);
