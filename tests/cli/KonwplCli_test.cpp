@@ -350,7 +350,8 @@ TEST_F(KonwplCli, AFailedWriteToStandardOutputIsAFailure) {
 TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
     // A sparse gigabyte of address records takes seconds to convert.
     const std::uintmax_t size = 557ull * 2'000'000;
-    for (const int signal : {SIGINT, SIGTERM}) {
+    // Ctrl+C, a request to end, the terminal closed.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         WriteBytes(src() / "A.REK", {});
         fs::resize_file(src() / "A.REK", size);
         const pid_t child = ::fork();
