@@ -26,8 +26,8 @@ QString Bytes(std::uint64_t count) {
 }
 
 // What one converted file holds: its records, or for the whole-text conversion its bytes.
-QString Amount(const FileReport& file, TTypDokumentu type) {
-    if (type == tdCalyPlik) {
+QString Amount(const FileReport& file) {
+    if (CountsBytes(file.operation)) {
         return Bytes(file.records);
     }
     return CountOf(file.records, QStringLiteral("rekord"), QStringLiteral("rekordy"),
@@ -49,12 +49,11 @@ std::filesystem::path WrittenTo(const FileReport& file, const std::filesystem::p
     return file.destination.parent_path();
 }
 
-// "do /dane/nowe", or "w miejscu (w /dane)" when the files stayed in their own folder.
+// "do /dane/nowe", or "w miejscu (w /dane)" when the files were converted in place.
 QString WhereTo(const std::vector<const FileReport*>& files, const std::filesystem::path& destDir) {
     const std::filesystem::path folder = WrittenTo(*files.front(), destDir);
-    const bool inPlace = SameFolder(files.front()->source.parent_path(), folder);
-    return inPlace ? QStringLiteral("w miejscu (w %1)").arg(Shown(folder))
-                   : QStringLiteral("do %1").arg(Shown(folder));
+    return files.front()->inPlace ? QStringLiteral("w miejscu (w %1)").arg(Shown(folder))
+                                  : QStringLiteral("do %1").arg(Shown(folder));
 }
 
 QStringList NamesOf(const std::vector<const FileReport*>& files) {
@@ -94,10 +93,11 @@ QString ReportText(const BatchSummary& summary) {
     if (!converted.empty()) {
         QStringList each;
         for (const FileReport* file : converted) {
-            each << QStringLiteral("%1 (%2)").arg(NameOf(file->source),
-                                                  Amount(*file, summary.type));
+            each << QStringLiteral("%1 (%2)").arg(NameOf(file->source), Amount(*file));
         }
-        const QString how = summary.type == tdCalyPlik ? QStringLiteral(" jako tekst") : QString();
+        const QString how = converted.front()->operation == OperationKind::WholeText
+                                ? QStringLiteral(" jako tekst")
+                                : QString();
         sentences << QStringLiteral("Skonwertowano%1 %2 %3: %4.")
                          .arg(how, Files(converted.size()), WhereTo(converted, summary.destDir),
                               each.join(QStringLiteral(", ")));

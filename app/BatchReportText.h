@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "convert/JobInterfaces.h"
-#include "records/REKORDY.h"
 
 namespace konwpl {
 
 enum class BatchEnd { Whole, Stopped, Failed };
 
 struct BatchSummary {
-    TTypDokumentu type = tdNone;
     std::filesystem::path destDir;
     std::size_t selected = 0;       // files the batch was given
     std::vector<FileReport> files;  // files handled, in order

@@ -54,7 +54,7 @@ private:
 
 QMessageBox::StandardButton ShowModalBox(QWidget* parent, const QString& caption,
                                          const QString& text, QMessageBox::Icon icon,
-                                         DialogButtons buttons) {
+                                         DialogButtons buttons, DialogAnswer byDefault) {
     const ArrowWhileAsking arrow;
     if (buttons == DialogButtons::Ok) {
         // Escape and the close box answer OK, as its only button would.
@@ -70,7 +70,7 @@ QMessageBox::StandardButton ShowModalBox(QWidget* parent, const QString& caption
     box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
     // No is the safe answer: Yes replaces a file or gives up the unconverted copy. Enter and
     // Space, pressed once too often, must never destroy anything.
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(byDefault == DialogAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
 

@@ -14,12 +14,13 @@ namespace konwpl {
 
 // Shows a modal box over every window of the program and returns the button pressed: Ok, Yes or
 // No. `text` breaks its lines with '\n' and is shown as plain text. A Yes/No box has no third
-// way out: Escape and its close box do nothing; No is its default and has the focus, so that
-// Enter and Space answer No. While the box is open a wait cursor gives way
-// to the arrow.
+// way out: Escape and its close box do nothing; `byDefault` (No for every question of the
+// conversion jobs) is its default and has the focus, so that Enter and Space answer it. While
+// the box is open a wait cursor gives way to the arrow.
 QMessageBox::StandardButton ShowModalBox(QWidget* parent, const QString& caption,
                                          const QString& text, QMessageBox::Icon icon,
-                                         DialogButtons buttons);
+                                         DialogButtons buttons,
+                                         DialogAnswer byDefault = DialogAnswer::No);
 
 // The program's title: the executable's file name without its extension, the first letter as it
 // stands and the others in small letters ("KONWPL.EXE" gives "Konwpl").

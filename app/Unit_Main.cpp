@@ -35,6 +35,7 @@
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
 #include "charset/PlLetters.h"
+#include "convert/Questions.h"
 
 using namespace konwpl;
 
@@ -663,7 +664,7 @@ void Tfrm_Main::TypeButtonClick(TTypDokumentu type) {
     }
     batchRunning_ = true;
     const BatchRequest request{type, SelectedSources(), PathOf(lv_2Folder), edition_};
-    BatchSummary summary{type, request.destDir, request.sources.size(), {}, BatchEnd::Whole, {}};
+    BatchSummary summary{request.destDir, request.sources.size(), {}, BatchEnd::Whole, {}};
     QString failure;
     {
         const WaitCursor wait;
@@ -735,7 +736,7 @@ void Tfrm_Main::btn_PomocClick() {
 }
 
 DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption, DialogIcon icon,
-                            DialogButtons buttons, DialogTopic /*topic*/) {
+                            DialogButtons buttons, DialogTopic topic) {
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -749,7 +750,8 @@ DialogAnswer Tfrm_Main::Ask(const std::string& text, const std::string& caption,
         following_->Pause();
     }
     const QMessageBox::StandardButton pressed =
-        ShowModalBox(over, QString::fromStdString(caption), shown, IconOf(icon), buttons);
+        ShowModalBox(over, QString::fromStdString(caption), shown, IconOf(icon), buttons,
+                     FormOf(topic).byDefault);
     if (following_ != nullptr) {
         following_->Resume();
     }

@@ -8,23 +8,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/BatchReportText.h"
 #include "app/Fonts.h"
 #include "charset/CodePages.h"
-#include "convert/files/InputFile.h"
 
 using namespace konwpl;
 
 namespace {
 
-// What is read of a file for showing, and the most values shown.
-constexpr std::size_t kShownBytes = std::size_t{1} << 20;
-constexpr int kShownValues = 2000;
-// The types named above the list, and the fit from which the best is read as its records.
+// The types named above the list.
 constexpr std::size_t kTypesNamed = 3;
-constexpr double kReadAsBestFit = 0.5;
 
 QString Percent(double share) {
     return QStringLiteral("%1%").arg(qRound(share * 100));
@@ -125,23 +119,14 @@ Tfrm_Podglad::Tfrm_Podglad(QWidget* parent) : QDialog(parent) {
 }
 
 void Tfrm_Podglad::Load(const std::filesystem::path& path, Edition edition, PlCharset shownIn) {
-    std::vector<std::uint8_t> start;
-    {
-        InputFile file(path);
-        start.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kShownBytes)));
-        start.resize(file.Read(start));
-    }
-    // The ranking does not depend on the type the text is read as.
-    FileAnalysis whole = AnalyseFile(path, tdCalyPlik, edition);
+    FilePreview preview = PreviewFile(path, edition);
     path_ = path;
     edition_ = edition;
-    start_ = std::move(start);
-    ranking_ = whole.ranking;
 
     const QString name = QString::fromStdU16String(path.filename().u16string());
     setWindowTitle(QStringLiteral("Podgląd pliku %1").arg(name));
     QStringList best;
-    for (const LayoutFit& fit : ranking_) {
+    for (const LayoutFit& fit : preview.ranking) {
         if (fit.fit > 0 && std::size_t(best.size()) < kTypesNamed) {
             best << QStringLiteral("%1 (%2)").arg(
                 QString::fromLatin1(TypeName(fit.type).data(),
@@ -156,7 +141,7 @@ void Tfrm_Podglad::Load(const std::filesystem::path& path, Edition edition, PlCh
 
     filling_ = true;
     cbb_Typ->clear();
-    for (const LayoutFit& fit : ranking_) {
+    for (const LayoutFit& fit : preview.ranking) {
         const std::string_view type = TypeName(fit.type);
         cbb_Typ->addItem(
             QStringLiteral("%1 (%2)").arg(QString::fromLatin1(type.data(), qsizetype(type.size())),
@@ -164,70 +149,34 @@ void Tfrm_Podglad::Load(const std::filesystem::path& path, Edition edition, PlCh
             int(fit.type));
     }
     cbb_Typ->addItem(QStringLiteral("cały plik jako tekst"), int(tdCalyPlik));
-    const bool records = !ranking_.empty() && ranking_.front().fit >= kReadAsBestFit;
-    cbb_Typ->setCurrentIndex(records ? 0 : cbb_Typ->count() - 1);
+    cbb_Typ->setCurrentIndex(cbb_Typ->findData(int(preview.analysis.type)));
     cbb_Standard->setCurrentText(NameOf(shownIn));
     filling_ = false;
-    ReadAs(TTypDokumentu(cbb_Typ->currentData().toInt()));
+    Show(std::move(preview));
 }
 
 // The letters are weighed on the text of the type chosen; the values are that text.
 void Tfrm_Podglad::ReadAs(TTypDokumentu type) {
-    analysis_ = AnalyseFile(path_, type, edition_);
-    const QString name = QString::fromStdU16String(path_.filename().u16string());
-    lbl_Plik->setText(analysis_.type == tdCalyPlik
-                          ? QStringLiteral("%1: %2").arg(name, Bytes(analysis_.size))
-                          : QStringLiteral("%1: %2, %3 po %4")
-                                .arg(name, Bytes(analysis_.size),
-                                     CountOf(analysis_.records, QStringLiteral("rekord"),
-                                             QStringLiteral("rekordy"), QStringLiteral("rekordów")),
-                                     Bytes(LayoutFor(analysis_.type, edition_)->size)));
+    Show(PreviewFile(path_, edition_, type));
+}
 
-    values_.clear();
-    if (const RecordLayout* layout = LayoutFor(analysis_.type, edition_)) {
-        const std::size_t size = layout->size;
-        for (std::size_t at = 0, record = 1;
-             at + size <= start_.size() && int(values_.size()) < kShownValues;
-             at += size, ++record) {
-            const std::span<const std::uint8_t> bytes = std::span(start_).subspan(at, size);
-            int field = 0;
-            ForEachTextField(*layout, [&](std::size_t offset, std::uint8_t capacity) {
-                ++field;
-                // As the engine reads it: a length above the capacity stands for the capacity.
-                const std::size_t length = std::min(bytes[offset], capacity);
-                if (length > 0 && int(values_.size()) < kShownValues) {
-                    values_.push_back({QString::number(record),
-                                       QStringLiteral("%1 (bajt %2)").arg(field).arg(offset),
-                                       std::string(bytes.begin() + std::ptrdiff_t(offset) + 1,
-                                                   bytes.begin() + std::ptrdiff_t(offset) + 1 +
-                                                       std::ptrdiff_t(length))});
-                }
-            });
-        }
-    } else {
-        const auto lineBreak = [](std::uint8_t b) { return b == '\r' || b == '\n'; };
-        auto line = start_.begin();
-        for (int number = 1; line != start_.end() && int(values_.size()) < kShownValues; ++number) {
-            const auto stop = std::find_if(line, start_.end(), lineBreak);
-            if (stop != line) {
-                values_.push_back({QString::number(number), QString(), std::string(line, stop)});
-            }
-            line = stop;
-            // A line ends in CR LF, CR or LF.
-            if (line != start_.end() && *line == '\r') {
-                ++line;
-            }
-            if (line != start_.end() && *line == '\n') {
-                ++line;
-            }
-        }
-    }
+void Tfrm_Podglad::Show(FilePreview preview) {
+    preview_ = std::move(preview);
+    const FileAnalysis& analysis = preview_.analysis;
+    const QString name = QString::fromStdU16String(path_.filename().u16string());
+    lbl_Plik->setText(analysis.layout == nullptr
+                          ? QStringLiteral("%1: %2").arg(name, Bytes(analysis.size))
+                          : QStringLiteral("%1: %2, %3 po %4")
+                                .arg(name, Bytes(analysis.size),
+                                     CountOf(analysis.records, QStringLiteral("rekord"),
+                                             QStringLiteral("rekordy"), QStringLiteral("rekordów")),
+                                     Bytes(analysis.layout->size)));
     ShowLetters();
     ShowValues();
 }
 
 void Tfrm_Podglad::ShowLetters() {
-    const LetterStats& letters = analysis_.letters;
+    const LetterStats& letters = preview_.analysis.letters;
     QStringList evidence;
     std::uint64_t any = 0;
     for (int index = 0; index < int(kCharsetNames.size()); ++index) {
@@ -254,18 +203,19 @@ void Tfrm_Podglad::ShowLetters() {
 
 void Tfrm_Podglad::ShowValues() {
     const PlCharset charset = CharsetOfEntry(cbb_Standard->currentIndex());
-    const bool records = analysis_.type != tdCalyPlik;
+    const bool records = preview_.analysis.layout != nullptr;
     tbl_Teksty->setColumnCount(records ? 3 : 2);
     tbl_Teksty->setHorizontalHeaderLabels(
         records
             ? QStringList{QStringLiteral("Rekord"), QStringLiteral("Pole"), QStringLiteral("Tekst")}
             : QStringList{QStringLiteral("Wiersz"), QStringLiteral("Tekst")});
-    tbl_Teksty->setRowCount(int(values_.size()));
-    for (int row = 0; row < int(values_.size()); ++row) {
-        const Value& value = values_[std::size_t(row)];
-        QStringList cells{value.where};
+    const std::vector<PreviewValue>& values = preview_.values;
+    tbl_Teksty->setRowCount(int(values.size()));
+    for (int row = 0; row < int(values.size()); ++row) {
+        const PreviewValue& value = values[std::size_t(row)];
+        QStringList cells{QString::number(value.where)};
         if (records) {
-            cells << value.field;
+            cells << QStringLiteral("%1 (bajt %2)").arg(value.field).arg(value.offset);
         }
         cells << QString::fromStdString(ToUtf8(value.bytes, charset));
         for (int column = 0; column < cells.size(); ++column) {

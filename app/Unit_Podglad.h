@@ -2,18 +2,15 @@
 // text values decoded in an encoding the user picks, the record types that fit the file best,
 // and which encoding its Polish letters are written in, with a button that takes that encoding
 // as the source encoding of the main window. It reads the file and changes nothing; what it
-// shows comes from the core's analysis and code pages.
+// shows comes from the core's preview of the file (PreviewFile) and its code pages.
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "charset/PlLetters.h"
-#include "convert/FileAnalysis.h"
+#include "convert/FilePreview.h"
 #include "records/REKORDY.h"
 
 class QComboBox;
@@ -33,7 +30,7 @@ public:
               konwpl::PlCharset shownIn);
 
     // The encoding the letters' verdict names, if there is one.
-    std::optional<konwpl::PlCharset> Verdict() const { return analysis_.letters.Verdict(); }
+    std::optional<konwpl::PlCharset> Verdict() const { return preview_.analysis.letters.Verdict(); }
 
     QLabel* lbl_Plik;         // the file's name, size and records
     QLabel* lbl_Typy;         // the types that fit it best
@@ -49,22 +46,13 @@ signals:
     void SourceChosen(konwpl::PlCharset charset);
 
 private:
-    // One text value of the file: where it stands and its bytes as they are in the file.
-    struct Value {
-        QString where;
-        QString field;
-        std::string bytes;
-    };
-
     void ReadAs(konwpl::TTypDokumentu type);
+    void Show(konwpl::FilePreview preview);
     void ShowLetters();
     void ShowValues();
 
     std::filesystem::path path_;
     konwpl::Edition edition_ = konwpl::Edition::Standard;
-    std::vector<std::uint8_t> start_;  // the start of the file, as read
-    std::vector<konwpl::LayoutFit> ranking_;
-    konwpl::FileAnalysis analysis_;
-    std::vector<Value> values_;
+    konwpl::FilePreview preview_;
     bool filling_ = false;
 };

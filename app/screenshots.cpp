@@ -23,6 +23,7 @@
 #include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
+#include "charset/CodePages.h"
 #include "charset/PlLetters.h"
 
 namespace {
@@ -41,19 +42,10 @@ constexpr SampleFile kSamples[] = {
     {"SZABLON.REK", 5341},       {"ZAMK2008.REK", 4597 * 4},
 };
 
-// Text in Mazovia, as KV720 for DOS wrote it: the Polish letters by the letter table.
+// Text in Mazovia, as KV720 for DOS wrote it.
 QByteArray Mazovia(const QString& text) {
-    QByteArray bytes;
-    for (const QChar c : text) {
-        char byte = char(c.toLatin1());
-        for (const konwpl::PolishLetter& letter : konwpl::kPolishLetters) {
-            if (QString::fromUtf8(letter.letter) == c) {
-                byte = char(konwpl::LetterByte(letter, konwpl::PlCharset::Mazovia));
-            }
-        }
-        bytes += byte;
-    }
-    return bytes;
+    return QByteArray::fromStdString(
+        konwpl::FromUtf8(text.toStdString(), konwpl::PlCharset::Mazovia));
 }
 
 // Addresses in the standard layout: a name (field 1 at byte 4), a street (field 2 at byte 45)

@@ -1,12 +1,14 @@
 // Polish text for the benchmarks, as KV720 would hold it: Mazovia (or CP-852) bytes made from
-// UTF-8 phrases through the letter table.
+// UTF-8 phrases through the code pages.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "charset/CodePages.h"
 #include "charset/PlLetters.h"
 
 namespace konwpl::bench {
@@ -39,33 +41,26 @@ inline constexpr std::array<std::string_view, 24> kPhrases{
     "Nr konta: 12 1020 3040 0000 1234 5678 9012",
 };
 
-// The phrase in the bytes of `charset`: each Polish letter through the letter table; a character
-// that is not in the table and not ASCII (quotes, dashes, ×) becomes a plain ASCII stand-in.
+// The phrase in the bytes of `charset`, with the quotes, the multiplication sign and the dash as
+// plain ASCII, and any other character that the code page lacks as '-'. Then every byte from
+// 0x80 up is a Polish letter: iconv, which would convert any other character between the code
+// pages, gives the text that konwpl gives.
 inline std::string ToCharset(std::string_view utf8, PlCharset charset) {
-    std::string bytes;
+    std::string plain;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<std::uint8_t>(utf8[i]);
-        if (lead < 0x80) {
-            bytes += utf8[i++];
-            continue;
-        }
-        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const std::string_view sequence = utf8.substr(i, length);
-        char byte = '-';
-        for (const PolishLetter& letter : kPolishLetters) {
-            if (sequence == letter.letter) {
-                byte = static_cast<char>(LetterByte(letter, charset));
+        bool replaced = false;
+        for (const auto& [from, to] : {std::pair{"„", "\""}, {"”", "\""}, {"×", "x"}, {"–", "-"}}) {
+            if (!replaced && utf8.substr(i).starts_with(from)) {
+                plain += to;
+                i += std::string_view(from).size();
+                replaced = true;
             }
         }
-        if (sequence == "„" || sequence == "”") {
-            byte = '"';
-        } else if (sequence == "×") {
-            byte = 'x';
+        if (!replaced) {
+            plain += utf8[i++];
         }
-        bytes += byte;
-        i += length;
     }
-    return bytes;
+    return FromUtf8(plain, charset, '-');
 }
 
 inline std::string ToMazovia(std::string_view utf8) {

@@ -1,6 +1,7 @@
 // The core in memory, for finding hot spots: the conversion of one text value, and of every
 // text field of one record of each large type, as the record engine walks them, handed to a
-// fixed conversion (konwpl-cli) and to one that reads selectors at every call (the window).
+// fixed conversion (konwpl-cli) and to one that reads selectors at every call (the window); the
+// letters' statistics of one value, and the analysis of a whole file before it is converted.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "bench/BenchText.h"
+#include "charset/LetterStats.h"
 #include "charset/PlLetters.h"
+#include "convert/FileAnalysis.h"
 #include "convert/JobInterfaces.h"
 #include "records/REKORDY.h"
 
@@ -82,28 +85,24 @@ void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition, boo
         return;
     }
     std::vector<std::uint8_t> record = MazoviaText(layout->size);
-    struct Placed {
-        std::size_t offset;
-        std::uint8_t capacity;
-    };
-    std::vector<Placed> fields;
     ForEachTextField(*layout, [&](std::size_t offset, std::uint8_t capacity) {
-        fields.push_back({offset, capacity});
         record[offset] = static_cast<std::uint8_t>(capacity * 2 / 3);
     });
     FixedConversion fixed(PlCharset::Mazovia, PlCharset::CP852);
     SelectorConversion window;
     ConvertText* convert = selectors ? static_cast<ConvertText*>(&window) : &fixed;
     benchmark::DoNotOptimize(convert);  // called through the interface, as the engine calls it
+    const std::vector<FieldSpec> fields = PlaceTextFields(*layout);
     std::vector<std::span<std::uint8_t>> texts(fields.size());
     for (auto _ : state) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            texts[i] =
-                ShortText(record.data() + fields[i].offset, fields[i].capacity).ClampedText();
-            if (calls == Calls::PerField) {
-                convert->Convert(texts[i]);
-            }
-        }
+        std::size_t i = 0;
+        ForEachTextValue(std::span<const FieldSpec>(fields), std::span(record),
+                         [&](std::size_t, std::span<std::uint8_t> text) {
+                             texts[i++] = text;
+                             if (calls == Calls::PerField) {
+                                 convert->Convert(text);
+                             }
+                         });
         if (calls == Calls::PerRecord) {
             convert->Convert(TextValues(texts));
         }
@@ -111,7 +110,7 @@ void BM_Record(benchmark::State& state, TTypDokumentu type, Edition edition, boo
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * layout->size);
-    state.counters["fields"] = static_cast<double>(fields.size());
+    state.counters["fields"] = static_cast<double>(texts.size());
 }
 
 #define KONWPL_BENCH_RECORD(name, type, edition)                                           \
@@ -131,5 +130,66 @@ KONWPL_BENCH_RECORD(tdZakup, tdZakup, Edition::Standard);
 KONWPL_BENCH_RECORD(tdWyroby, tdWyroby, Edition::Standard);
 KONWPL_BENCH_RECORD(tdKonfig, tdKonfig, Edition::Standard);
 KONWPL_BENCH_RECORD(tdAdresy, tdAdresy, Edition::Standard);
+
+// The letters of one text value weighed in every reading.
+void BM_LetterStats(benchmark::State& state) {
+    const std::vector<std::uint8_t> text = MazoviaText(static_cast<std::size_t>(state.range(0)));
+    LetterStats stats;
+    for (auto _ : state) {
+        stats.Feed(text);
+        stats.EndPart();
+        benchmark::DoNotOptimize(&stats);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LetterStats)->Arg(40)->Arg(4096);
+
+// A file of `mib` MiB in memory: Mazovia lines ending in CR LF, or sales records whose text
+// fields hold Mazovia text; made once for every size.
+const std::vector<std::uint8_t>& BenchFile(bool records, std::size_t mib) {
+    static std::vector<std::uint8_t> files[2][2];
+    std::vector<std::uint8_t>& file = files[records ? 1 : 0][mib > 16 ? 1 : 0];
+    if (file.empty()) {
+        std::vector<std::uint8_t> unit;
+        if (records) {
+            const RecordLayout& layout = *LayoutFor(tdSprzedaz, Edition::Standard);
+            unit.assign(layout.size, 0);
+            const std::vector<std::uint8_t> text = MazoviaText(layout.size);
+            ForEachTextField(layout, [&](std::size_t offset, std::uint8_t capacity) {
+                const std::size_t length = capacity * 2u / 3;
+                unit[offset] = static_cast<std::uint8_t>(length);
+                std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(offset % 1000), length,
+                            unit.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+            });
+        } else {
+            for (std::size_t i = 0; i < 1000; ++i) {
+                const std::string line =
+                    bench::ToMazovia(bench::kPhrases[i % bench::kPhrases.size()]) + "\r\n";
+                unit.insert(unit.end(), line.begin(), line.end());
+            }
+        }
+        file.reserve(mib << 20);
+        while (file.size() + unit.size() <= mib << 20) {
+            file.insert(file.end(), unit.begin(), unit.end());
+        }
+    }
+    return file;
+}
+
+// The analysis that precedes a conversion: the same bounded reading of 16 MiB and of 1 GiB.
+void BM_Analyse(benchmark::State& state, bool records) {
+    const std::vector<std::uint8_t>& file =
+        BenchFile(records, static_cast<std::size_t>(state.range(0)));
+    std::uint64_t read = 0;
+    for (auto _ : state) {
+        const FileAnalysis analysis =
+            AnalyseBytes(file, records ? tdSprzedaz : tdCalyPlik, Edition::Standard);
+        read = analysis.bytesRead;
+        benchmark::DoNotOptimize(&analysis);
+    }
+    state.counters["read_KiB"] = static_cast<double>(read >> 10);
+}
+BENCHMARK_CAPTURE(BM_Analyse, text, false)->Arg(16)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Analyse, sales, true)->Arg(16)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace

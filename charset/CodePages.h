@@ -79,6 +79,18 @@ inline constexpr std::array<char16_t, 128> kWin1250High{{
 }};
 // clang-format on
 
+// ISO-8859-2 (Latin-2), which KV720 never writes but other programs do, from 0xA0 to 0xBF. Below
+// 0xA0 it has the C1 control characters, from 0xC0 up the characters of Windows-1250; it shares
+// twelve of the eighteen Polish letters with Windows-1250 and puts ą ś ź Ą Ś Ź elsewhere.
+// clang-format off
+inline constexpr std::array<char16_t, 32> kIso8859_2A0{{
+    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7,  // A0  · Ą ˘ Ł ¤ Ľ Ś §
+    0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B,  // A8  ¨ Š Ş Ť Ź · Ž Ż
+    0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7,  // B0  ° ą ˛ ł ´ ľ ś ˇ
+    0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C,  // B8  ¸ š ş ť ź ˝ ž ż
+}};
+// clang-format on
+
 }  // namespace codepages
 
 // The character that `byte` stands for in `charset`.
@@ -97,9 +109,27 @@ constexpr char32_t CharacterOf(PlCharset charset, std::uint8_t byte) {
     return 0xFFFD;
 }
 
+// The character that `byte` stands for in ISO-8859-2.
+constexpr char32_t Iso8859_2Character(std::uint8_t byte) {
+    if (byte < 0xA0) {
+        return byte;  // ASCII, and the C1 control characters
+    }
+    if (byte < 0xC0) {
+        return codepages::kIso8859_2A0[byte - 0xA0];
+    }
+    return codepages::kWin1250High[byte - 0x80];
+}
+
 // The text as UTF-8, every byte read in `charset`. Control characters (below 0x20, and 0x7F)
 // are shown as U+FFFD, so that a value never breaks the line it is printed on.
 std::string ToUtf8(std::span<const std::uint8_t> text, PlCharset charset);
 std::string ToUtf8(std::string_view text, PlCharset charset);
+// The same, every byte read in ISO-8859-2.
+std::string Iso8859_2ToUtf8(std::string_view text);
+
+// The other way: UTF-8 text as the bytes of `charset`. ASCII stays as it is, control characters
+// included; every other character becomes its byte in the code page, or `missing` where the code
+// page has none (and for each byte that is not well-formed UTF-8).
+std::string FromUtf8(std::string_view utf8, PlCharset charset, char missing = '?');
 
 }  // namespace konwpl

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "convert/Operation.h"
+
 namespace konwpl::cli {
 
 namespace {
@@ -45,19 +47,20 @@ constexpr std::array<CharsetAlias, 5> kCharsetAliases{{
     {"cp1250", PlCharset::Win1250},
 }};
 
-// What a type code does when it is not a record conversion.
+// What a type code does when it is not a record conversion. The types with a layout are the
+// same in both editions.
 std::string_view TypeNote(TTypDokumentu type) {
-    switch (type) {
-        case tdNone:
+    switch (OperationOf(type, Edition::Standard).kind) {
+        case OperationKind::Copy:
             return "  (copy without conversion)";
-        case tdMagazynID:
-        case tdNumXXXX:
+        case OperationKind::None:
             return "  (no converter: refused)";
-        case tdCalyPlik:
+        case OperationKind::WholeText:
             return "  (the whole file as text)";
-        default:
-            return {};
+        case OperationKind::Records:
+            break;
     }
+    return {};
 }
 
 }  // namespace

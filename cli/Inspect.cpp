@@ -2,14 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "charset/CodePages.h"
 #include "cli/CliArgs.h"
+#include "cli/CliOptions.h"
 #include "cli/Messages.h"
+#include "convert/FilePreview.h"
 #include "convert/PathNames.h"
 #include "convert/files/FileError.h"
 
@@ -39,29 +41,75 @@ std::string TypeLabel(TTypDokumentu type) {
     return std::string(TypeName(type));
 }
 
-// A text value as UTF-8: read in `charset`, or with its bytes from 0x80 up as \xHH.
-std::string Shown(const std::string& value, std::optional<PlCharset> charset) {
-    if (charset) {
+// A text value as UTF-8: read in `encoding`, or with its bytes from 0x80 up as \xHH when it is
+// none that a byte string can be read in (and, in UTF-8, for bytes outside a well-formed
+// sequence: a value is cut at kSampleBytes).
+std::string Shown(const std::string& value, TextEncoding encoding) {
+    if (const std::optional<PlCharset> charset = CharsetOf(encoding)) {
         return ToUtf8(value, *charset);
     }
+    if (encoding == TextEncoding::Iso8859_2) {
+        return Iso8859_2ToUtf8(value);
+    }
     std::string shown;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        std::size_t length = 0;
+        if (encoding == TextEncoding::Utf8 && byte >= 0xC2 && byte <= 0xF4) {
+            length = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            for (std::size_t j = 1; j < length; ++j) {
+                if (i + j >= value.size() || (value[i + j] & 0xC0) != 0x80) {
+                    length = 0;
+                    break;
+                }
+            }
+        }
+        if (length > 0) {
+            shown += value.substr(i, length);
+            i += length - 1;
+        } else if (byte >= 0x80) {
             shown += "\\x" + Hex(byte, "%02X");
         } else {
-            shown += ToUtf8(std::string_view(&c, 1), PlCharset::Mazovia);
+            shown += ToUtf8(std::string_view(&value[i], 1), PlCharset::Mazovia);
         }
     }
     return shown;
 }
 
-std::optional<PlCharset> ShownIn(const FileAnalysis& analysis, std::optional<PlCharset> from) {
-    return from ? from : analysis.letters.Verdict();
+// The encoding the values are shown in: the one given, else the verdict.
+TextEncoding ShownIn(const EncodingVerdict& verdict, std::optional<PlCharset> from) {
+    return from ? EncodingOf(*from) : verdict.encoding;
+}
+
+bool Readable(TextEncoding encoding) {
+    return encoding <= TextEncoding::Utf8;
+}
+
+// "mixed: 10 of 20 records in WIN1250, 10 in MAZovia"; the encoding's name otherwise.
+std::string EncodingText(const FileAnalysis& analysis, const EncodingVerdict& verdict) {
+    if (verdict.encoding == TextEncoding::None) {
+        return "not clear";
+    }
+    std::string text(EncodingName(verdict.encoding));
+    if (verdict.encoding == TextEncoding::Mixed) {
+        std::string parts;
+        for (std::size_t e = 0; e < kPartEncodings; ++e) {
+            const auto encoding = static_cast<TextEncoding>(e);
+            if (verdict.Present(encoding)) {
+                parts += (parts.empty() ? ": " + std::to_string(verdict.partsIn[e]) + " of " +
+                                              std::to_string(verdict.parts) +
+                                              (analysis.WholeText() ? " lines" : " records")
+                                        : ", " + std::to_string(verdict.partsIn[e])) +
+                         " in " + std::string(EncodingName(encoding));
+            }
+        }
+        text += parts;
+    }
+    return text;
 }
 
 std::string RecordsText(const FileAnalysis& analysis) {
-    const RecordLayout* layout = LayoutFor(analysis.type, analysis.edition);
+    const RecordLayout* layout = analysis.layout;
     if (layout == nullptr) {
         return "read as a whole text (tdCalyPlik)";
     }
@@ -84,28 +132,6 @@ std::string TypesText(const FileAnalysis& analysis) {
         text += (text.empty() ? "" : ", ") + TypeLabel(fit.type) + " " + Number(fit.fit);
     }
     return text.empty() ? "none fits" : text;
-}
-
-// The analysis for the type given, or for the best fitting one.
-FileAnalysis Analyse(const std::filesystem::path& path, std::optional<TTypDokumentu> type,
-                     Edition edition) {
-    if (type) {
-        return AnalyseFile(path, *type, edition);
-    }
-    FileAnalysis whole = AnalyseFile(path, tdCalyPlik, edition);
-    const LayoutFit& best = whole.ranking.front();
-    if (best.fit < kInspectTypeFit) {
-        return whole;
-    }
-    return AnalyseFile(path, best.type, edition);
-}
-
-std::string OneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
 }
 
 }  // namespace
@@ -132,11 +158,12 @@ std::string InspectText(const FileAnalysis& analysis, std::string_view file,
     text +=
         "  size      " + std::to_string(analysis.size) + " bytes, " + RecordsText(analysis) + '\n';
     if (analysis.bytesRead < analysis.size) {
-        text += "  read      the first " + std::to_string(analysis.bytesRead) + " bytes\n";
+        text += "  read      " + std::to_string(analysis.bytesRead) + " bytes: the first " +
+                std::to_string(analysis.startRead) + " and samples spread to the end\n";
     }
     text += "  types     " + TypesText(analysis) + '\n';
-    const std::optional<PlCharset> verdict = analysis.letters.Verdict();
-    text += "  encoding  " + (verdict ? std::string(CharsetName(*verdict)) : "not clear") + '\n';
+    const EncodingVerdict verdict = analysis.Encoding();
+    text += "  encoding  " + EncodingText(analysis, verdict) + '\n';
     std::string label = "  letters   ";
     for (const PlCharset charset : kShownOrder) {
         const CharsetEvidence& evidence = analysis.letters.Evidence(charset);
@@ -147,16 +174,16 @@ std::string InspectText(const FileAnalysis& analysis, std::string_view file,
                 Number(evidence.against, "%.1f") + " elsewhere\n";
         label = "            ";
     }
-    const std::optional<PlCharset> charset = ShownIn(analysis, shownIn);
+    const TextEncoding shown = ShownIn(verdict, shownIn);
     label = "  text      ";
     for (const std::string& sample : analysis.samples) {
-        text += label + '"' + Shown(sample, charset) + "\"\n";
+        text += label + '"' + Shown(sample, shown) + "\"\n";
         label = "            ";
     }
     if (!analysis.samples.empty()) {
         text += "            (" +
-                (charset ? "read as " + std::string(CharsetName(*charset))
-                         : std::string("bytes from 0x80 up as \\xHH")) +
+                (Readable(shown) ? "read as " + std::string(EncodingName(shown))
+                                 : std::string("bytes from 0x80 up as \\xHH")) +
                 ")\n";
     }
     return text;
@@ -171,16 +198,24 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
     json += ",\"size\":" + std::to_string(analysis.size);
     json += ",\"read\":" + std::to_string(analysis.bytesRead);
     json += ",\"type\":{" + typeJson(analysis.type) + "}";
-    json += ",\"records\":" + (LayoutFor(analysis.type, analysis.edition) != nullptr
-                                   ? std::to_string(analysis.records)
-                                   : std::string("null"));
+    json += ",\"records\":" +
+            (analysis.layout != nullptr ? std::to_string(analysis.records) : std::string("null"));
     json += ",\"types\":[";
     for (std::size_t i = 0; i < analysis.ranking.size(); ++i) {
         const LayoutFit& fit = analysis.ranking[i];
         json += (i == 0 ? "{" : ",{") + typeJson(fit.type) + ",\"fit\":" + Number(fit.fit) + "}";
     }
-    const std::optional<PlCharset> verdict = analysis.letters.Verdict();
-    json += "],\"encoding\":" + (verdict ? JsonString(CharsetName(*verdict)) : "null");
+    const EncodingVerdict verdict = analysis.Encoding();
+    json += "],\"encoding\":" + (verdict.encoding == TextEncoding::None
+                                     ? std::string("null")
+                                     : JsonString(EncodingName(verdict.encoding)));
+    json += ",\"parts\":{\"" + std::string(analysis.WholeText() ? "lines" : "records") +
+            "\":" + std::to_string(verdict.parts);
+    for (std::size_t e = 0; e < kPartEncodings; ++e) {
+        json += "," + JsonString(EncodingName(static_cast<TextEncoding>(e))) + ":" +
+                std::to_string(verdict.partsIn[e]);
+    }
+    json += "}";
     std::string letters;
     std::string evidence;
     for (const PlCharset charset : kShownOrder) {
@@ -192,76 +227,52 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
                     ",\"other\":" + Number(e.against, "%.2f") + "}";
     }
     json += ",\"letters\":{" + letters + "},\"evidence\":{" + evidence + "}";
-    const std::optional<PlCharset> charset = ShownIn(analysis, shownIn);
+    const TextEncoding shown = ShownIn(verdict, shownIn);
     json += ",\"text\":[";
     for (std::size_t i = 0; i < analysis.samples.size(); ++i) {
-        json += (i == 0 ? "" : ",") + JsonString(Shown(analysis.samples[i], charset));
+        json += (i == 0 ? "" : ",") + JsonString(Shown(analysis.samples[i], shown));
     }
     return json + "]}";
 }
 
-int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{
-        "Tells the record type of each file and the encoding of its Polish letters, "
-        "reading the files only.",
-        kCommand};
-    std::string typeText;
-    std::string fromText;
-    std::vector<std::string> files;
-    bool eksport = false;
-    bool json = false;
-    app.add_option("-t,--type", typeText,
-                   "Read the files as this type (a name or a code; 21: the whole text); "
-                   "without it, as the type that fits best")
+CLI::App* AddInspectCommand(CLI::App& program, InspectOptions& options,
+                            const std::vector<CLI::Option*>& conversion) {
+    CLI::App* command = AddCommand(program, "inspect",
+                                   "Tells the record type of each file and the encoding of its "
+                                   "Polish letters, reading the files only.",
+                                   conversion);
+    command
+        ->add_option("-t,--type", options.type,
+                     "Read the files as this type (a name or a code; 21: the whole text); "
+                     "without it, as the type that fits best")
         ->type_name("TYPE")
-        ->check(CLI::Validator(
-            [](const std::string& text) -> std::string {
-                const std::optional<TTypDokumentu> type = ParseDocumentType(text);
-                if (!type) {
-                    return "unknown type '" + text + "'";
-                }
-                if (*type != tdCalyPlik && LayoutFor(*type, Edition::Standard) == nullptr) {
-                    return "type '" + text + "' has no record layout (21 reads the whole text)";
-                }
-                return {};
-            },
-            ""));
-    app.add_option("-f,--from", fromText,
-                   "Show the text values in this encoding rather than in the one found")
+        ->check(TypeValidator(/*readableOnly=*/true));
+    command
+        ->add_option("-f,--from", options.from,
+                     "Show the text values in this encoding rather than in the one found")
         ->type_name("ENC")
-        ->check(CLI::Validator(
-            [](const std::string& text) -> std::string {
-                return ParseCharset(text)
-                           ? std::string{}
-                           : "unknown encoding '" + text + "' (CP-852, MAZovia or WIN1250)";
-            },
-            ""));
-    app.add_flag("--eksport", eksport, "The export edition's record layouts");
-    app.add_flag("--json", json, "One line of JSON per file");
-    app.add_option("FILE", files, "The files to inspect")->required()->type_name("");
-    app.footer("Only the first " + std::to_string(kAnalysisBytes >> 20) +
-               " MiB of a file are read. Exit status: 0 every file inspected; 2 a usage error;\n"
-               "3 a file could not be read (the others are still inspected).");
+        ->check(CharsetValidator());
+    command->add_flag("--eksport", options.eksport, "The export edition's record layouts");
+    command->add_flag("--json", options.json, "One line of JSON per file");
+    command->add_option("FILE", options.files, "The files to inspect")->required()->type_name("");
+    command->footer("At most " + std::to_string(kAnalysisBytes >> 20) +
+                    " MiB of a file are read: its start, and samples spread to its end.\n"
+                    "Exit status: 0 every file inspected; 2 a usage error; 3 a file could not be\n"
+                    "read (the others are still inspected).");
+    return command;
+}
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(error, out, err);  // --help
-        }
-        err << kCommand << ": " << OneLine(error.what()) << "\nTry '" << kCommand
-            << " --help' for more information.\n";
-        return 2;
-    }
-
+int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
     const std::optional<TTypDokumentu> type =
-        typeText.empty() ? std::nullopt : ParseDocumentType(typeText);
-    const std::optional<PlCharset> from = fromText.empty() ? std::nullopt : ParseCharset(fromText);
-    const Edition edition = eksport ? Edition::Export : Edition::Standard;
-    int status = 0;
-    for (const std::string& file : files) {
+        options.type.empty() ? std::nullopt : ParseDocumentType(options.type);
+    const std::optional<PlCharset> from =
+        options.from.empty() ? std::nullopt : ParseCharset(options.from);
+    const Edition edition = options.eksport ? Edition::Export : Edition::Standard;
+    const bool json = options.json;
+    int status = kAllDone;
+    for (const std::string& file : options.files) {
         try {
-            const FileAnalysis analysis = Analyse(PathFromUtf8(file), type, edition);
+            const FileAnalysis analysis = PreviewFile(PathFromUtf8(file), edition, type).analysis;
             out << (json ? InspectJson(analysis, file, from) + '\n'
                          : InspectText(analysis, file, from));
         } catch (const std::exception& error) {
@@ -271,7 +282,7 @@ int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 out << "{\"file\":" << JsonString(file)
                     << ",\"error\":" << JsonString(ErrorText(error)) << "}\n";
             }
-            status = 3;
+            status = kFileFailure;
         }
     }
     return status;

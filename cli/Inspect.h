@@ -7,24 +7,37 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charset/PlLetters.h"
 #include "convert/FileAnalysis.h"
 
-namespace konwpl::cli {
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
-// Without -t, the best fitting type is read when it fits at least this well; otherwise the
-// file is read as a whole text.
-inline constexpr double kInspectTypeFit = 0.5;
+namespace konwpl::cli {
 
 // The types shown in the text report.
 inline constexpr std::size_t kInspectTypesShown = 5;
 
-// Runs `konwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE...`; argv[0] is
-// "inspect". Reports go to `out`, failures and usage errors to `err`. Returns the exit status:
-// 0 every file inspected, 2 a usage error, 3 a file could not be read (the others are still
-// inspected).
-int RunInspect(int argc, char** argv, std::ostream& out, std::ostream& err);
+// `konwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE...` as given.
+struct InspectOptions {
+    std::string type;
+    std::string from;
+    std::vector<std::string> files;
+    bool eksport = false;
+    bool json = false;
+};
+
+// Adds the command "inspect" to the program, whose own options are `conversion` (AddCommand).
+CLI::App* AddInspectCommand(CLI::App& program, InspectOptions& options,
+                            const std::vector<CLI::Option*>& conversion);
+
+// Inspects the files: reports go to `out`, failures to `err`. Returns the exit status: kAllDone
+// every file inspected, kFileFailure a file could not be read (the others are still inspected).
+int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err);
 
 // The report on one file, named `file` as the user gave it: lines of text, or one line of
 // JSON. Text values are shown in `shownIn`, else in the letters' verdict; with neither, every

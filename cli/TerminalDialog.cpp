@@ -5,6 +5,8 @@
 #include <istream>
 #include <ostream>
 
+#include "convert/Questions.h"
+
 namespace konwpl::cli {
 
 namespace {
@@ -37,22 +39,21 @@ TypedAnswer ParseTypedAnswer(const std::string& line) {
 
 namespace {
 
-// The option that answers a topic's questions Yes, and whether it was given.
+// The option that gives the consent a question's Yes asks for, and whether it was given.
 struct Answerer {
     const char* option;
     bool given;
 };
 
-Answerer AnswererOf(const AnswerPolicy& policy, DialogTopic topic) {
-    switch (topic) {
-        case DialogTopic::Overwrite:
-        case DialogTopic::RecordSize:
+Answerer AnswererOf(const AnswerPolicy& policy, Consent consent) {
+    switch (consent) {
+        case Consent::Routine:
             return {"--yes", policy.yes};
-        case DialogTopic::ReplaceBackup:
+        case Consent::GiveUpBackup:
             return {"--replace-backup", policy.replaceBackup};
-        case DialogTopic::Doubt:
+        case Consent::Doubt:
             return {"--force", policy.force};
-        case DialogTopic::Message:
+        case Consent::None:
             break;
     }
     return {"", false};
@@ -69,7 +70,7 @@ DialogAnswer TerminalDialog::Ask(const std::string& text, const std::string& cap
         return DialogAnswer::Ok;
     }
     out_ << kPrompt;
-    const Answerer answerer = AnswererOf(policy_, topic);
+    const Answerer answerer = AnswererOf(policy_, FormOf(topic).consent);
     if (policy_.no) {
         out_ << "nie (--no)\n";
         return DialogAnswer::No;

@@ -9,14 +9,15 @@
 
 namespace konwpl::cli {
 
-// Who answers which Yes/No question. An option answers the questions it names; a question that
-// no option answers is asked on the terminal when standard input is one and --yes was not given
-// (a script that says --yes wants no questions), and is answered No otherwise.
+// Who answers which Yes/No question. An option answers the questions whose Yes gives the consent
+// it names (the Consent of their topic's row in kDialogForms); a question that no option answers
+// is asked on the terminal when standard input is one and --yes was not given (a script that
+// says --yes wants no questions), and is answered No otherwise.
 struct AnswerPolicy {
-    bool yes = false;            // --yes: the overwrite and size questions
+    bool yes = false;            // --yes: Consent::Routine (the overwrite and size questions)
     bool no = false;             // --no: every question
-    bool replaceBackup = false;  // --replace-backup: giving up an older backup
-    bool force = false;          // --force: a file that does not look like what was chosen
+    bool replaceBackup = false;  // --replace-backup: Consent::GiveUpBackup
+    bool force = false;          // --force: Consent::Doubt
     bool terminal = false;       // standard input is a terminal
 };
 

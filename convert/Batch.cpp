@@ -9,6 +9,7 @@
 #include "convert/FilePlan.h"
 #include "convert/Guard.h"
 #include "convert/PathNames.h"
+#include "convert/Questions.h"
 #include "convert/RecordEngine.h"
 #include "convert/WholeFile.h"
 #include "convert/files/AtomicWrite.h"
@@ -42,14 +43,13 @@ bool CopyOntoItself(const fs::path& source, const fs::path& sourceDir, const fs:
 }
 
 void Tell(UserDialog& dialog, const std::string& text) {
-    dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::Ok, DialogTopic::Message);
+    AskAbout(dialog, DialogTopic::Message, text);
 }
 
 bool ConfirmOverwrite(const fs::path& destination, UserDialog& dialog) {
     const std::string text =
         "Plik " + DisplayPath(destination) + " już istnieje!\rCzy na pewno go nadpisać?!";
-    return dialog.Ask(text, "Pytanie zasadnicze", DialogIcon::Warning, DialogButtons::YesNo,
-                      DialogTopic::Overwrite) == DialogAnswer::Yes;
+    return AskAbout(dialog, DialogTopic::Overwrite, text) == DialogAnswer::Yes;
 }
 
 bool ConfirmRecordSize(const fs::path& name, UserDialog& dialog) {
@@ -58,8 +58,7 @@ bool ConfirmRecordSize(const fs::path& name, UserDialog& dialog) {
         "Czy na pewno chcesz dokonac konwersji za pomocą wybranego narzędzia\r"
         "na pliku " +
         DisplayPath(name) + "?";
-    return dialog.Ask(text, "Błąd", DialogIcon::Warning, DialogButtons::YesNo,
-                      DialogTopic::RecordSize) == DialogAnswer::Yes;
+    return AskAbout(dialog, DialogTopic::RecordSize, text) == DialogAnswer::Yes;
 }
 
 // Why a path that is there cannot be a source or a destination; empty for a regular file.
@@ -100,7 +99,11 @@ class Batch {
 public:
     Batch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,
           BatchProgress& progress)
-        : request_(request), dialog_(dialog), convert_(convert), progress_(progress) {}
+        : request_(request),
+          operation_(OperationOf(request.type, request.edition)),
+          dialog_(dialog),
+          convert_(convert),
+          progress_(progress) {}
 
     FileReport Handle(const fs::path& source);
 
@@ -113,6 +116,7 @@ private:
     bool LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair& encodings);
 
     const BatchRequest& request_;
+    const Operation operation_;  // every file's: the batch has one type and one edition
     UserDialog& dialog_;
     ConvertText& convert_;
     BatchProgress& progress_;
@@ -123,14 +127,15 @@ FileReport Batch::Handle(const fs::path& source) {
     const fs::path name = source.filename();
     const fs::path sourceDir = source.parent_path();
     const fs::path& destDir = request_.destDir;
-    const TTypDokumentu type = request_.type;
+    const bool copy = operation_.kind == OperationKind::Copy;
 
-    if (type == tdNone && CopyOntoItself(source, sourceDir, destDir)) {
+    if (copy && CopyOntoItself(source, sourceDir, destDir)) {
         Tell(dialog_, "Nie można nadpisać pliku na siebie!");
         return {source, FileOutcome::Skipped};
     }
-    FilePlan plan = type == tdNone ? PrepareCopy(name, sourceDir, destDir)
-                                   : PrepareFiles(name, sourceDir, destDir);
+    FilePlan plan =
+        copy ? PrepareCopy(name, sourceDir, destDir) : PrepareFiles(name, sourceDir, destDir);
+    plan.operation = operation_;
 
     // A backup converted in place would get a backup of its own, and the file it keeps would
     // be converted: it is left alone (into another folder it converts like any file).
@@ -190,75 +195,78 @@ FileReport Batch::Handle(const fs::path& source) {
 }
 
 // The step for one file after the questions about its destination: the size check, the backup
-// question in place, then the operation of the type.
+// question in place, then the plan's operation.
 FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
                                  DestinationLock& lock) {
-    const TTypDokumentu type = request_.type;
+    const Operation& operation = plan.operation;
     FileReport report(plan.source, FileOutcome::Skipped);
-    if (!FitsRecordSize(plan.source, type, request_.edition) && !ConfirmRecordSize(name, dialog_)) {
+    report.operation = operation.kind;
+    report.inPlace = plan.InPlace();
+    if (!FitsRecordSize(static_cast<std::int64_t>(plan.facts.size), operation.type,
+                        operation.edition) &&
+        !ConfirmRecordSize(name, dialog_)) {
         return report;
     }
     if (plan.InPlace() && !ConfirmBackupReplace(*plan.backup, dialog_)) {
         return report;
     }
-    const RecordLayout* layout = LayoutFor(type, request_.edition);
     EncodingPair encodings = convert_.Chosen();
-    if ((type == tdCalyPlik || layout != nullptr) && !LooksRight(name, plan, encodings)) {
+    if (operation.Converts() && !LooksRight(name, plan, encodings)) {
         return report;
     }
     // With the encoding taken from the file, this file converts from it.
     FixedConversion fromFile(encodings.from, encodings.to);
     ConvertText& convert = request_.sourceFromFile ? fromFile : convert_;
 
-    if (type == tdNone) {
-        report.records = CopyWithoutConversion(plan, lock, progress_);
-        report.outcome = FileOutcome::Copied;
-    } else if (type == tdCalyPlik) {
-        report.records = ConvertWholeText(plan, lock, convert, progress_);
-        report.outcome = FileOutcome::Converted;
-    } else if (layout != nullptr) {
-        const RecordFileResult result = ConvertRecordFile(plan, lock, *layout, convert, progress_);
-        report.records = result.records;
-        report.droppedBytes = result.droppedBytes;
-        report.outcome = FileOutcome::Converted;
-    } else {
-        dialog_.Ask("Błąd konwersji.", "Brak konwertera", DialogIcon::Error, DialogButtons::Ok,
-                    DialogTopic::Message);
-        report.outcome = FileOutcome::Refused;
+    switch (operation.kind) {
+        case OperationKind::Copy:
+            report.records = CopyWithoutConversion(plan, lock, progress_);
+            report.outcome = FileOutcome::Copied;
+            break;
+        case OperationKind::WholeText:
+            report.records = ConvertWholeText(plan, lock, convert, progress_);
+            report.outcome = FileOutcome::Converted;
+            break;
+        case OperationKind::Records: {
+            const RecordFileResult result =
+                ConvertRecordFile(plan, lock, *operation.layout, convert, progress_);
+            report.records = result.records;
+            report.droppedBytes = result.droppedBytes;
+            report.outcome = FileOutcome::Converted;
+            break;
+        }
+        case OperationKind::None:
+            AskAbout(dialog_, DialogTopic::NoConverter, "Błąd konwersji.");
+            report.outcome = FileOutcome::Refused;
+            break;
     }
     return report;
 }
 
 // The file itself, once the questions about its destination are answered: its letters and its
 // records against what was chosen. A question answered No, or (with the encoding taken from
-// the file) letters that tell no encoding, skips it. Sets `encodings` to the pair to use.
+// the file) letters that tell no encoding to convert from, skips it. Sets `encodings` to the
+// pair to use.
 bool Batch::LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair& encodings) {
     if (!request_.sourceFromFile && encodings.from == encodings.to) {
         return true;  // nothing is converted: the text comes back as it was
     }
-    // A whole text is never asked about its type (GuardQuestions): its start is not read as
-    // records of every layout.
+    // A whole text is not read as records of every layout (GuardFindings asks nothing about its
+    // type) unless it turns out not to be a text.
     FileAnalysis analysis =
-        AnalyseFile(*plan.input, request_.type, request_.edition, request_.type != tdCalyPlik);
+        AnalyseFile(*plan.input, plan.operation, plan.operation.kind == OperationKind::Records);
     analysis.path = name;  // the questions name the file as the user chose it
     if (request_.sourceFromFile) {
-        const std::optional<PlCharset> verdict = analysis.letters.Verdict();
-        if (!verdict) {
-            Tell(dialog_, "Nie da się rozpoznać, w jakim kodowaniu są polskie litery pliku " +
-                              DisplayPath(name) + ": pominięto go.");
+        const SourceFromLetters source = SourceFromFile(analysis, encodings.to);
+        if (!source.from) {
+            Tell(dialog_, source.whyNot);
             return false;
         }
-        if (*verdict == encodings.to) {
-            Tell(dialog_, "Polskie litery pliku " + DisplayPath(name) + " są już zapisane w " +
-                              std::string(CharsetName(encodings.to)) + ": pominięto go.");
-            return false;
-        }
-        encodings.from = *verdict;
+        encodings.from = *source.from;
     }
-    const ConversionChoice choice{request_.type, request_.edition, encodings.from, encodings.to};
+    const ConversionChoice choice{plan.operation, encodings.from, encodings.to};
     for (const std::string& question : GuardQuestions(analysis, choice)) {
-        if (dialog_.Ask(question, kGuardCaption, DialogIcon::Warning, DialogButtons::YesNo,
-                        DialogTopic::Doubt) != DialogAnswer::Yes) {
+        if (AskAbout(dialog_, DialogTopic::Doubt, question) != DialogAnswer::Yes) {
             return false;
         }
     }
@@ -285,6 +293,11 @@ std::int64_t FileSizeOf(const fs::path& path) {
 }
 
 bool FitsRecordSize(const fs::path& path, TTypDokumentu type, Edition edition) {
+    // The export edition looks at no file.
+    return edition == Edition::Export || FitsRecordSize(FileSizeOf(path), type, edition);
+}
+
+bool FitsRecordSize(std::int64_t size, TTypDokumentu type, Edition edition) {
     if (edition == Edition::Export) {
         return true;
     }
@@ -293,7 +306,7 @@ bool FitsRecordSize(const fs::path& path, TTypDokumentu type, Edition edition) {
         return true;
     }
     // A file that is not there (-1) never fits; an empty one always does.
-    return FileSizeOf(path) % recordSize == 0;
+    return size % recordSize == 0;
 }
 
 bool ConfirmBackupReplace(const fs::path& backupPath, UserDialog& dialog) {
@@ -305,8 +318,7 @@ bool ConfirmBackupReplace(const fs::path& backupPath, UserDialog& dialog) {
                              "\rOznacza to, że konwersja była już dokonana na tym pliku."
                              "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
                              "\ri dokonać powtórnej konwersji?";
-    return dialog.Ask(text, "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo,
-                      DialogTopic::ReplaceBackup) == DialogAnswer::Yes;
+    return AskAbout(dialog, DialogTopic::ReplaceBackup, text) == DialogAnswer::Yes;
 }
 
 BatchReport RunBatch(const BatchRequest& request, UserDialog& dialog, ConvertText& convert,

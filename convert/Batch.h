@@ -43,6 +43,9 @@ bool ConfirmBackupReplace(const std::filesystem::path& backupPath, UserDialog& d
 // The standard edition's size check: a whole number of records of the type. Always true in the
 // export edition, and for types without a record size.
 bool FitsRecordSize(const std::filesystem::path& path, TTypDokumentu type, Edition edition);
+// The same for a file of `size` bytes, as its facts or FileSizeOf give it (-1: no file, which
+// never fits).
+bool FitsRecordSize(std::int64_t size, TTypDokumentu type, Edition edition);
 
 // The size of the file at `path` as its folder reports it, or -1 when no entry is there.
 std::int64_t FileSizeOf(const std::filesystem::path& path);

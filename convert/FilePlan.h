@@ -1,12 +1,13 @@
-// Where one file of a batch is read and written, decided once, before anything is asked, and
-// handed to the operation that writes it: the questions, the lock and the operation all speak
-// of the same files.
+// Where one file of a batch is read and written and what is done to it, decided once, before
+// anything is asked, and handed to the operation that writes it: the questions, the lock, the
+// operation and the report all speak of the same files and the same operation.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "convert/Operation.h"
 #include "convert/files/InputFile.h"
 #include "convert/files/Platform.h"
 
@@ -25,6 +26,8 @@ struct FilePlan {
     // The source, opened once (OpenSource): what is judged, asked about and converted is read
     // from it, so that it is one and the same file, and a change made to it meanwhile is seen.
     std::shared_ptr<InputFile> input;
+    // What is done to it: the copy, the whole text, its records, or nothing (no converter).
+    Operation operation;
 
     bool InPlace() const { return backup.has_value(); }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/PlLetters.h"
+#include "convert/Operation.h"
 
 namespace konwpl {
 
@@ -18,10 +19,12 @@ enum class DialogIcon { Warning, Error, Question };
 enum class DialogButtons { Ok, YesNo };
 enum class DialogAnswer { Ok, Yes, No };
 
-// What a question is about, so that a front end that answers for the user (konwpl-cli's --yes,
-// --replace-backup, --force) can tell which answers it has been given.
+// What a question is about: its caption, icon, buttons and default, and which answer given in
+// advance (konwpl-cli's --yes, --replace-backup, --force) says Yes to it, stand in its row of
+// kDialogForms (convert/Questions.h), one row for each topic, in this order.
 enum class DialogTopic {
     Message,        // an OK box: an error or a refusal
+    NoConverter,    // an OK box: the type has no converter
     Overwrite,      // "Plik ... już istnieje!": replace a file in the destination folder
     RecordSize,     // the size is not a whole number of records
     ReplaceBackup,  // an older backup exists: its Yes gives up the unconverted copy kept there
@@ -29,7 +32,8 @@ enum class DialogTopic {
 };
 
 // A modal question or message. Texts are UTF-8 and break their lines with a single carriage
-// return. A Yes/No question has no other answer than Yes or No, and No is the safe one.
+// return. A Yes/No question has no other answer than Yes or No, and No is the safe one. The
+// conversion jobs ask through AskAbout (convert/Questions.h), in the form of the topic's row.
 class UserDialog {
 public:
     virtual ~UserDialog() = default;
@@ -96,8 +100,12 @@ struct FileReport {
     std::filesystem::path source;
     FileOutcome outcome = FileOutcome::Skipped;
     std::filesystem::path destination;  // the file written, when one was
-    std::uint64_t records = 0;          // records converted (bytes for the whole-text conversion)
-    std::uint64_t droppedBytes = 0;     // bytes after the last whole record, left out
+    // The operation of the file's plan, once it had one; it tells what `records` counts.
+    OperationKind operation = OperationKind::None;
+    bool inPlace = false;  // written over its source, the unconverted file kept as its backup
+    // Records converted; bytes written where the operation counts bytes (CountsBytes).
+    std::uint64_t records = 0;
+    std::uint64_t droppedBytes = 0;  // bytes after the last whole record, left out
 };
 
 struct BatchReport {

@@ -14,27 +14,13 @@ namespace {
 // same whatever the size of the file.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-struct PlacedField {
-    std::size_t offset;
-    std::uint8_t capacity;
-};
-
-std::vector<PlacedField> PlaceFields(const RecordLayout& layout) {
-    std::vector<PlacedField> placed;
-    placed.reserve(TextFieldCount(layout));
-    ForEachTextField(layout, [&](std::size_t offset, std::uint8_t capacity) {
-        placed.push_back({offset, capacity});
-    });
-    return placed;
-}
-
 }  // namespace
 
 RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
                                    const RecordLayout& layout, ConvertText& convert,
                                    BatchProgress& progress) {
-    const std::vector<PlacedField> fields = PlaceFields(layout);
     const std::size_t size = layout.size;
+    const std::vector<FieldSpec> fields = PlaceTextFields(layout);
 
     InputFile& input = *plan.input;
     input.Seek(0);
@@ -48,10 +34,10 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
     std::uint64_t done = 0;
     while (std::vector<std::uint8_t>* block = blocks.Next()) {
         for (std::size_t start = 0; start < block->size(); start += size) {
-            std::uint8_t* record = block->data() + start;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                texts[i] = ShortText(record + fields[i].offset, fields[i].capacity).ClampedText();
-            }
+            std::size_t i = 0;
+            ForEachTextValue(std::span<const FieldSpec>(fields),
+                             std::span(block->data() + start, size),
+                             [&](std::size_t, std::span<std::uint8_t> text) { texts[i++] = text; });
             convert.Convert(texts);
         }
         done += block->size();

@@ -73,6 +73,7 @@ LayoutFit Fit(const RecordLayout& layout, std::span<const std::uint8_t> prefix,
         ForEachTextField(layout, [&](std::size_t offset, std::uint8_t capacity) {
             const std::uint8_t length = record[offset];
             const auto characters = record.subspan(offset + 1, std::min(length, capacity));
+            result.filledFields += length > 0 ? 1 : 0;
             if (length > capacity ||
                 !std::all_of(characters.begin(), characters.end(), Printable)) {
                 ++nonEmpty;
@@ -90,6 +91,7 @@ LayoutFit Fit(const RecordLayout& layout, std::span<const std::uint8_t> prefix,
         });
         text += recordText - leftOver;
     }
+    result.textBytes = text;
     result.validity = nonEmpty == 0 ? 0 : static_cast<double>(valid) / nonEmpty;
     result.coverage = text == 0 ? 0 : static_cast<double>(held) / text;
     result.fit =
@@ -127,20 +129,42 @@ LayoutFit FitLayout(const RecordLayout& layout, std::span<const std::uint8_t> pr
     return Fit(layout, prefix, TextBits(TextMask(prefix)), fileSize);
 }
 
-std::vector<LayoutFit> RankLayouts(std::span<const std::uint8_t> prefix, std::uint64_t fileSize,
-                                   Edition edition) {
+namespace {
+
+Edition OtherEdition(Edition edition) {
+    return edition == Edition::Standard ? Edition::Export : Edition::Standard;
+}
+
+// Every type with a layout in `edition`, or only those whose layout differs in the other one.
+std::vector<LayoutFit> Rank(std::span<const std::uint8_t> prefix, std::uint64_t fileSize,
+                            Edition edition, bool differingOnly) {
     const TextBits marks(TextMask(prefix));
     std::vector<LayoutFit> ranking;
     for (int code = 0; code < kTypeCount; ++code) {
         const auto type = static_cast<TTypDokumentu>(code);
-        if (const RecordLayout* layout = LayoutFor(type, edition)) {
-            ranking.push_back(Fit(*layout, prefix, marks, fileSize));
-            ranking.back().type = type;
+        const RecordLayout* layout = LayoutFor(type, edition);
+        if (layout == nullptr ||
+            (differingOnly && LayoutFor(type, OtherEdition(edition)) == layout)) {
+            continue;
         }
+        ranking.push_back(Fit(*layout, prefix, marks, fileSize));
+        ranking.back().type = type;
     }
     std::stable_sort(ranking.begin(), ranking.end(),
                      [](const LayoutFit& a, const LayoutFit& b) { return a.fit > b.fit; });
     return ranking;
+}
+
+}  // namespace
+
+std::vector<LayoutFit> RankLayouts(std::span<const std::uint8_t> prefix, std::uint64_t fileSize,
+                                   Edition edition) {
+    return Rank(prefix, fileSize, edition, false);
+}
+
+std::vector<LayoutFit> RankEditionLayouts(std::span<const std::uint8_t> prefix,
+                                          std::uint64_t fileSize, Edition edition) {
+    return Rank(prefix, fileSize, edition, true);
 }
 
 }  // namespace konwpl

@@ -20,12 +20,16 @@ namespace konwpl {
 // A fit is the product of three shares, each between 0 and 1.
 struct LayoutFit {
     TTypDokumentu type = tdNone;
-    double fit = 0;                 // validity x coverage x size; 0 without evidence
-    double validity = 0;            // non-empty text fields that hold text, of all non-empty ones
-    double coverage = 0;            // the records' text that those fields hold, of all their text
-    bool wholeRecords = false;      // the file's size is a multiple of the record size
-    std::uint64_t records = 0;      // whole records read
-    std::uint64_t textRecords = 0;  // of them, those with any text at all
+    double fit = 0;                  // validity x coverage x size; 0 without evidence
+    double validity = 0;             // non-empty text fields that hold text, of all non-empty ones
+    double coverage = 0;             // the records' text that those fields hold, of all their text
+    bool wholeRecords = false;       // the file's size is a multiple of the record size
+    std::uint64_t records = 0;       // whole records read
+    std::uint64_t textRecords = 0;   // of them, those with any text at all
+    std::uint64_t textBytes = 0;     // the records' text (coverage's whole), less what is left
+                                     // over after a field's text
+    std::uint64_t filledFields = 0;  // text fields whose length byte is not 0: without any, a
+                                     // file holds no text for the layout to convert
 };
 
 // A file whose size is not a multiple of the record size keeps this share of its fit.
@@ -40,6 +44,11 @@ LayoutFit FitLayout(const RecordLayout& layout, std::span<const std::uint8_t> pr
 // the type codes.
 std::vector<LayoutFit> RankLayouts(std::span<const std::uint8_t> prefix, std::uint64_t fileSize,
                                    Edition edition);
+
+// The same for the types whose layout in `edition` differs from the other edition's (the seven
+// whose export records are larger): what a file of the other edition would fit.
+std::vector<LayoutFit> RankEditionLayouts(std::span<const std::uint8_t> prefix,
+                                          std::uint64_t fileSize, Edition edition);
 
 // Marks the bytes of `bytes` that belong to text: runs of bytes from 0x20 up (0x7F excepted)
 // with at least five ASCII letters, letters and spaces making at least two in five of the run.

@@ -57,6 +57,16 @@ const RecordLayout* LayoutFor(TTypDokumentu type, Edition edition) {
     return edition == Edition::Standard ? kTypes[type].standard : kTypes[type].eksport;
 }
 
+std::vector<FieldSpec> PlaceTextFields(const RecordLayout& layout) {
+    std::vector<FieldSpec> placed;
+    placed.reserve(TextFieldCount(layout));
+    ForEachTextField(layout, [&](std::size_t offset, std::uint8_t capacity) {
+        // Every record is shorter than 64 KiB, so an offset inside it fits a FieldSpec.
+        placed.push_back({static_cast<std::uint16_t>(offset), capacity});
+    });
+    return placed;
+}
+
 std::uint32_t ExpectedRecordSize(TTypDokumentu type) {
     return type < kTypes.size() ? kTypes[type].standardSize : 0;
 }

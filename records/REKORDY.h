@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace konwpl {
 
@@ -117,11 +119,50 @@ constexpr void ForEachTextField(const RecordLayout& layout, Visit&& visit) {
     }
 }
 
+// The text of the field whose length byte stands at `offset` of `record`: the characters after
+// it, as many as it says, or as the capacity holds where it says more. This is the text the
+// record engine converts. In a record of writable bytes such a length is written back as the
+// capacity, as the engine writes it; a record of const bytes is only read.
+template <class Byte>
+constexpr std::span<Byte> TextOfField(std::span<Byte> record, std::size_t offset,
+                                      std::uint8_t capacity) {
+    static_assert(std::is_same_v<std::remove_const_t<Byte>, std::uint8_t>);
+    Byte* field = record.data() + offset;
+    if constexpr (std::is_const_v<Byte>) {
+        return {field + 1, field[0] > capacity ? capacity : field[0]};
+    } else {
+        return ShortText(field, capacity).ClampedText();
+    }
+}
+
+// Calls visit(offset, text) for the text (TextOfField) of every text field of one record, in the
+// order of ForEachTextField.
+template <class Byte, class Visit>
+constexpr void ForEachTextValue(const RecordLayout& layout, std::span<Byte> record, Visit&& visit) {
+    ForEachTextField(layout, [&](std::size_t offset, std::uint8_t capacity) {
+        visit(offset, TextOfField(record, offset, capacity));
+    });
+}
+
+// The same over the text fields of a layout placed in their record (PlaceTextFields): for one
+// who reads every record of a file, a short table to walk rather than the layout's groups.
+template <class Byte, class Visit>
+constexpr void ForEachTextValue(std::span<const FieldSpec> placed, std::span<Byte> record,
+                                Visit&& visit) {
+    for (const FieldSpec& field : placed) {
+        visit(std::size_t{field.offset}, TextOfField(record, field.offset, field.capacity));
+    }
+}
+
 constexpr std::size_t TextFieldCount(const RecordLayout& layout) {
     std::size_t count = 0;
     ForEachTextField(layout, [&](std::size_t, std::uint8_t) { ++count; });
     return count;
 }
+
+// Every text field of a layout with its offset from the start of the record, in the order of
+// ForEachTextField.
+std::vector<FieldSpec> PlaceTextFields(const RecordLayout& layout);
 
 // A row of a layout table for a type whose two editions differ: both offsets and both
 // capacities side by side, as KV720's documentation lists them.

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PolishText.h"
 #include "TestFiles.h"
+#include "charset/CodePages.h"
 #include "convert/WholeFile.h"
 #include "convert/files/FaultHooks.h"
 #include "convert/files/FileError.h"
@@ -28,7 +28,7 @@ constexpr std::size_t kAdresy = 557;
 
 // An address file of `records` records whose first field holds ą in Mazovia.
 Bytes AddressFile(std::size_t records, std::size_t extra = 0) {
-    Bytes file(records * kAdresy + extra, 0x20);
+    Bytes file(records * kAdresy + extra, 0x00);
     for (std::size_t r = 0; r < records; ++r) {
         file[r * kAdresy + 4] = 1;
         file[r * kAdresy + 5] = 0x86;
@@ -134,6 +134,33 @@ TEST_F(BatchTest, InPlaceTheOverwriteQuestionNamesTheFileItself) {
     EXPECT_EQ(Captions(), std::vector<std::string>{"Pytanie zasadnicze"});
     EXPECT_EQ(ReadBytes(source / "A.REK")[5], 0xA5);
     EXPECT_EQ(ReadBytes(source / "A.REKtemp08")[5], 0x86);
+}
+
+// Each file's report carries what its plan decided: the operation, which tells what its count
+// counts, and whether it was converted in place.
+TEST_F(BatchTest, TheReportCarriesThePlansOperationAndPlace) {
+    struct Case {
+        TTypDokumentu type;
+        bool inPlace;
+        OperationKind operation;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {tdAdresy, false, OperationKind::Records, 2},
+        {tdAdresy, true, OperationKind::Records, 2},
+        {tdCalyPlik, false, OperationKind::WholeText, 2 * kAdresy + 2},  // and a final CR LF
+        {tdNone, false, OperationKind::Copy, 2 * kAdresy},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(source / "A.REK", AddressFile(2));
+        fs::remove(source / "A.REKtemp08");
+        fs::remove(dest / "A.REK");
+        const auto reports = Run(c.type, {source / "A.REK"}, c.inPlace ? source : dest);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].operation, c.operation) << TypeName(c.type);
+        EXPECT_EQ(reports[0].inPlace, c.inPlace) << TypeName(c.type);
+        EXPECT_EQ(reports[0].records, c.count) << TypeName(c.type);
+    }
 }
 
 TEST_F(BatchTest, TheStandardEditionAsksWhenTheSizeIsNoWholeNumberOfRecords) {
@@ -422,7 +449,7 @@ Bytes PolishAddresses(PlCharset charset, std::size_t records = 3) {
     for (std::size_t r = 0; r < records; ++r) {
         std::size_t offset = r * kAdresy + 4;
         for (const char* value : values) {
-            const std::string text = testing::Encoded(value, charset);
+            const std::string text = FromUtf8(value, charset);
             file[offset] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 37));
             std::copy_n(text.begin(), file[offset], file.begin() + offset + 1);
             offset += 41;
@@ -440,14 +467,20 @@ TEST_F(BatchTest, AFileThatDoesNotLookAsChosenIsAskedAbout) {
         TTypDokumentu type;
         PlCharset file, from, to;
         const char* question;  // a part of it; nullptr: none asked
+        Edition edition = Edition::Standard;
     } cases[] = {
         {"as chosen", tdAdresy, PlCharset::Mazovia, PlCharset::Mazovia, PlCharset::CP852, nullptr},
         {"converted already", tdAdresy, PlCharset::CP852, PlCharset::Mazovia, PlCharset::CP852,
          "wygląda na już przekonwertowany do CP-852"},
         {"another encoding", tdAdresy, PlCharset::Win1250, PlCharset::Mazovia, PlCharset::CP852,
          "wyglądają na zapisane w WIN1250, a nie w MAZovia"},
-        {"whole text, another encoding", tdCalyPlik, PlCharset::Win1250, PlCharset::Mazovia,
-         PlCharset::CP852, "wyglądają na zapisane w WIN1250"},
+        {"whole text of records", tdCalyPlik, PlCharset::Mazovia, PlCharset::Mazovia,
+         PlCharset::CP852, "wygląda na plik rekordów typu tdAdresy, a nie na tekst"},
+        {"records of the export edition", tdAdresy, PlCharset::Mazovia, PlCharset::Mazovia,
+         PlCharset::CP852,
+         "wygląda na plik typu tdAdresy wersji standardowej, a nie wersji "
+         "EKSPORT+UE",
+         Edition::Export},
         {"another type", tdKpKw, PlCharset::Mazovia, PlCharset::Mazovia, PlCharset::CP852,
          "nie wygląda na plik typu tdKpKw (bardziej pasuje tdAdresy)"},
         {"one encoding into itself", tdAdresy, PlCharset::CP852, PlCharset::CP852, PlCharset::CP852,
@@ -465,8 +498,7 @@ TEST_F(BatchTest, AFileThatDoesNotLookAsChosenIsAskedAbout) {
             }
             testing::FixedConvertText chosen(c.from, c.to);
             const auto reports =
-                RunBatch({c.type, {source / "ADRESY.REK"}, dest, Edition::Standard}, dialog, chosen)
-                    .files;
+                RunBatch({c.type, {source / "ADRESY.REK"}, dest, c.edition}, dialog, chosen).files;
             std::vector<const testing::Question*> doubts;
             for (const auto& question : dialog.asked) {
                 if (question.topic == DialogTopic::Doubt) {
@@ -493,31 +525,40 @@ TEST_F(BatchTest, AFileThatDoesNotLookAsChosenIsAskedAbout) {
 }
 
 // With the encoding taken from the file each file converts from its own: a file whose letters
-// tell none, or tell the target already, is skipped with a message.
+// tell none, tell the target already, or tell two encodings, is skipped with a message.
 TEST_F(BatchTest, TheSourceEncodingCanComeFromEachFile) {
     WriteBytes(source / "WIN.REK", PolishAddresses(PlCharset::Win1250));
     WriteBytes(source / "MAZ.REK", PolishAddresses(PlCharset::Mazovia));
     WriteBytes(source / "PUSTY.REK", Bytes(kAdresy, 0x00));
     WriteBytes(source / "GOTOWY.REK", PolishAddresses(PlCharset::CP852));
+    Bytes parts = PolishAddresses(PlCharset::Mazovia, 2);
+    const Bytes converted = PolishAddresses(PlCharset::Win1250, 2);
+    parts.insert(parts.end(), converted.begin(), converted.end());
+    WriteBytes(source / "CZESC.REK", parts);
     testing::FixedConvertText toCP852(PlCharset::Mazovia, PlCharset::CP852);
-    BatchRequest request{
-        tdAdresy,
-        {source / "WIN.REK", source / "MAZ.REK", source / "PUSTY.REK", source / "GOTOWY.REK"},
-        dest,
-        Edition::Standard};
+    BatchRequest request{tdAdresy,
+                         {source / "WIN.REK", source / "MAZ.REK", source / "PUSTY.REK",
+                          source / "GOTOWY.REK", source / "CZESC.REK"},
+                         dest,
+                         Edition::Standard};
     request.sourceFromFile = true;
 
     const auto reports = RunBatch(request, dialog, toCP852).files;
 
-    ASSERT_EQ(reports.size(), 4u);
+    ASSERT_EQ(reports.size(), 5u);
     EXPECT_EQ(ReadBytes(dest / "WIN.REK"), PolishAddresses(PlCharset::CP852));
     EXPECT_EQ(ReadBytes(dest / "MAZ.REK"), PolishAddresses(PlCharset::CP852));
     EXPECT_EQ(reports[2].outcome, FileOutcome::Skipped);
     EXPECT_EQ(reports[3].outcome, FileOutcome::Skipped);
+    EXPECT_EQ(reports[4].outcome, FileOutcome::Skipped);
     EXPECT_EQ(FolderEntries(dest), (std::vector<std::string>{"MAZ.REK", "WIN.REK"}));
-    ASSERT_EQ(dialog.asked.size(), 2u);
+    ASSERT_EQ(dialog.asked.size(), 3u);
     EXPECT_NE(dialog.asked[0].text.find("Nie da się rozpoznać"), std::string::npos);
     EXPECT_NE(dialog.asked[1].text.find("są już zapisane w CP-852"), std::string::npos);
+    EXPECT_EQ(dialog.asked[2].text,
+              "Polskie litery w pliku CZESC.REK wyglądają na zapisane w kilku standardach: 2 z 4 "
+              "rekordów w MAZovia, 2 w WIN1250. Pominięto go.");
+    EXPECT_EQ(dialog.asked[2].buttons, DialogButtons::Ok);
 }
 
 TEST(FileSizeTest, SizesAreSixtyFourBit) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "PolishText.h"
-
 namespace konwpl {
 namespace {
 
@@ -33,12 +31,46 @@ TEST(CodePages, KnownReadings) {
         {"CP-852 ž, no Polish letter", PlCharset::CP852, "\xA7", "ž"},
         {"Windows-1250 quotes", PlCharset::Win1250, "\x84\x94", "„”"},
         {"Windows-1250 undefined byte", PlCharset::Win1250, "\x81", "\uFFFD"},
-        {"Mazovia zażółć read as CP-852", PlCharset::CP852,
-         testing::Encoded("zażółć", PlCharset::Mazovia), "zažóĺŹ"},
+        {"Mazovia zażółć read as CP-852", PlCharset::CP852, FromUtf8("zażółć", PlCharset::Mazovia),
+         "zažóĺŹ"},
     };
     for (const Reading& r : readings) {
         EXPECT_EQ(ToUtf8(r.bytes, r.charset), r.utf8) << r.name;
     }
+}
+
+// Every byte that stands for a character comes back from that character: ASCII from 0x20 up,
+// and every high byte but those Windows-1250 leaves undefined.
+TEST(CodePages, FromUtf8GivesBackEveryByteThatHasACharacter) {
+    for (const PlCharset charset : kPlCharsets) {
+        for (unsigned byte = 0x20; byte <= 0xFF; ++byte) {
+            const std::string bytes(1, static_cast<char>(byte));
+            const std::string utf8 = ToUtf8(bytes, charset);
+            if (byte == 0x7F || utf8 == "\uFFFD") {
+                continue;
+            }
+            EXPECT_EQ(FromUtf8(utf8, charset), bytes)
+                << "byte " << byte << " (" << utf8 << ") in encoding " << static_cast<int>(charset);
+        }
+    }
+}
+
+TEST(CodePages, FromUtf8) {
+    const Reading writings[] = {
+        {"ASCII and line breaks pass", PlCharset::Mazovia, "Faktura 12\r\n\t", "Faktura 12\r\n\t"},
+        {"Polish letters", PlCharset::CP852, "\x86\xA4\xBD", "ćĄŻ"},
+        {"Windows-1250 quotes", PlCharset::Win1250, "\x84\x94", "„”"},
+        {"no quotes in CP-852", PlCharset::CP852, "?x?", "„x”"},
+        {"no Cyrillic anywhere", PlCharset::Win1250, "?", "ж"},
+        {"U+FFFD is no undefined byte", PlCharset::Win1250, "?", "\uFFFD"},
+        {"a stray continuation byte", PlCharset::Mazovia, "a?z", "a\x80z"},
+        {"a sequence cut short, then ł", PlCharset::Mazovia, "?\x92", "\xC5\xC5\x82"},
+        {"an overlong slash", PlCharset::Mazovia, "??", "\xC0\xAF"},
+    };
+    for (const Reading& w : writings) {
+        EXPECT_EQ(FromUtf8(w.utf8, w.charset), w.bytes) << w.name;
+    }
+    EXPECT_EQ(FromUtf8("„Żuraw”", PlCharset::Mazovia, '-'), "-\xA1uraw-");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,53 @@ TEST(REKORDYTest, NamesSizesAndTypesWithoutLayout) {
         for (Edition edition : kEditions) {
             EXPECT_EQ(LayoutFor(Code(code), edition), nullptr) << "code " << code;
         }
+    }
+}
+
+// Two fixed fields and a group of two elements: a text, a length above its capacity, an empty
+// element and a text.
+constexpr std::array<FieldSpec, 2> kSmallFields{{{0, 3}, {4, 5}}};
+constexpr std::array<FieldSpec, 1> kSmallElement{{{0, 2}}};
+constexpr std::array<GroupSpec, 1> kSmallGroups{{{10, 2, 3, kSmallElement}}};
+constexpr RecordLayout kSmall{16, kSmallFields, kSmallGroups};
+const std::array<std::uint8_t, 16> kSmallRecord{2,   'a', 'b', 'x', 9,   'c', 'd', 'e',
+                                                'f', 'g', 0,   'y', 'z', 2,   'h', 'i'};
+
+struct Visited {
+    std::size_t offset;
+    std::string text;
+    bool operator==(const Visited&) const = default;
+};
+
+// The values of `record` walked through the layout, or through its placed text fields.
+template <class Byte>
+std::vector<Visited> VisitedIn(std::span<Byte> record, bool placed) {
+    std::vector<Visited> visited;
+    const auto visit = [&](std::size_t offset, std::span<Byte> text) {
+        visited.push_back({offset, std::string(text.begin(), text.end())});
+    };
+    if (placed) {
+        const std::vector<FieldSpec> fields = PlaceTextFields(kSmall);
+        ForEachTextValue(std::span<const FieldSpec>(fields), record, visit);
+    } else {
+        ForEachTextValue(kSmall, record, visit);
+    }
+    return visited;
+}
+
+// Each field's text, its length above the capacity read as the capacity: written back as the
+// capacity into a writable record, as the engine writes it, and never into a read-only one.
+TEST(REKORDYTest, ForEachTextValueGivesTheTextTheEngineConverts) {
+    const std::vector<Visited> expected{{0, "ab"}, {4, "cdefg"}, {10, ""}, {13, "hi"}};
+    std::array<std::uint8_t, 16> clamped = kSmallRecord;
+    clamped[4] = 5;
+    for (const bool placed : {false, true}) {
+        std::array<std::uint8_t, 16> writable = kSmallRecord;
+
+        EXPECT_EQ(VisitedIn(std::span<const std::uint8_t>(kSmallRecord), placed), expected);
+        EXPECT_EQ(kSmallRecord[4], 9);
+        EXPECT_EQ(VisitedIn(std::span<std::uint8_t>(writable), placed), expected);
+        EXPECT_EQ(writable, clamped) << (placed ? "placed" : "layout");
     }
 }
 

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #endif
 
+#include "convert/Questions.h"
+
 namespace konwpl::testing {
 
 namespace fs = std::filesystem;
@@ -104,6 +106,10 @@ std::vector<std::string> FolderEntries(const fs::path& folder) {
 DialogAnswer ScriptedDialog::Ask(const std::string& text, const std::string& caption,
                                  DialogIcon icon, DialogButtons buttons, DialogTopic topic) {
     asked.push_back({text, caption, icon, buttons, topic});
+    const DialogForm& form = FormOf(topic);
+    if (caption != form.caption || icon != form.icon || buttons != form.buttons) {
+        throw std::logic_error("asked \"" + text + "\" in another form than its topic's");
+    }
     if (buttons == DialogButtons::Ok) {
         return DialogAnswer::Ok;
     }

@@ -67,7 +67,8 @@ struct Question {
 
 // Answers from a script, in order; once the script is spent, OK boxes get OK and questions
 // get `fallback`, except those about `declined` topics, which get No. Every question is
-// recorded.
+// recorded; one asked in another form than its topic's row of kDialogForms raises
+// std::logic_error.
 class ScriptedDialog : public UserDialog {
 public:
     explicit ScriptedDialog(std::deque<DialogAnswer> answers = {},

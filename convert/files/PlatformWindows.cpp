@@ -227,6 +227,12 @@ std::error_code Seek(NativeFile file, std::uint64_t offset) {
                                                                      : LastError();
 }
 
+std::error_code Seek(NativeFile file, std::uint64_t offset) {
+    ClearCrtError();
+    return _lseeki64(file, static_cast<__int64>(offset), SEEK_SET) < 0 ? CrtError()
+                                                                       : std::error_code{};
+}
+
 std::error_code Read(NativeFile file, void* buffer, std::size_t size, std::size_t& got) {
     ClearCrtError();
     const int n = _read(file, buffer, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));

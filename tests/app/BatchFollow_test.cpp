@@ -49,10 +49,15 @@ FileReport Converted(const fs::path& source, std::uint64_t records, std::uint64_
     return report;
 }
 
+// A batch of one type: each file's report carries its operation, as the batch driver's plan
+// gives it.
 BatchSummary Summary(TTypDokumentu type, std::size_t selected, std::vector<FileReport> files,
                      BatchEnd end = BatchEnd::Whole,
                      std::optional<fs::path> unfinished = std::nullopt) {
-    return {type, fs::path("/dane/nowe"), selected, std::move(files), end, std::move(unfinished)};
+    for (FileReport& file : files) {
+        file.operation = OperationOf(type, Edition::Standard).kind;
+    }
+    return {fs::path("/dane/nowe"), selected, std::move(files), end, std::move(unfinished)};
 }
 
 const fs::path kAdresy("/dane/ADRESY.REK");
@@ -143,6 +148,7 @@ void BatchFollow_test::reportText_data() {
                "Brak konwertera dla: TOWARID.REK.";
     FileReport inPlace = Converted(kAdresy, 5);
     inPlace.destination = kAdresy;
+    inPlace.inPlace = true;
     QTest::newRow("in place") << Summary(tdAdresy, 1, {inPlace})
                               << "Skonwertowano 1 plik w miejscu (w " +
                                      QDir::toNativeSeparators("/dane") +

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "app/Unit_Main.h"
+#include "convert/Questions.h"
 #include "tests/app/WindowTests.h"
 
 using namespace konwpl;
@@ -341,14 +342,16 @@ void Keyboard_test::conversionByKeyboardAlone() {
 void Keyboard_test::noIsTheDefault_data() {
     QTest::addColumn<DialogTopic>("topic");
     QTest::addColumn<int>("key");
-    for (const auto& [topic, topicName] : {std::pair{DialogTopic::Overwrite, "overwrite"},
-                                           std::pair{DialogTopic::RecordSize, "size"},
-                                           std::pair{DialogTopic::ReplaceBackup, "backup"},
-                                           std::pair{DialogTopic::Doubt, "doubt"}}) {
+    for (const DialogForm& form : kDialogForms) {
+        if (form.buttons != DialogButtons::YesNo) {
+            continue;
+        }
         for (const auto& [key, keyName] :
              {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"},
               std::pair{Qt::Key_Space, "Space"}}) {
-            QTest::addRow("%s, %s", topicName, keyName) << topic << int(key);
+            QTest::addRow("topic %d (%s), %s", int(form.topic), std::string(form.caption).c_str(),
+                          keyName)
+                << form.topic << int(key);
         }
     }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/Unit_Main.h"
+#include "charset/CodePages.h"
 #include "charset/PlLetters.h"
 #include "records/REKORDY.h"
 
@@ -180,19 +181,9 @@ inline void ClickHeader(QTableView* list, int column) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, inside);
 }
 
-// A text in one encoding: Polish letters by the letter table, everything else as it stands.
+// A text in one encoding.
 inline QByteArray Encode(const QString& text, PlCharset charset) {
-    QByteArray bytes;
-    for (const QChar c : text) {
-        char byte = char(c.toLatin1());
-        for (const PolishLetter& letter : kPolishLetters) {
-            if (QString::fromUtf8(letter.letter) == c) {
-                byte = char(LetterByte(letter, charset));
-            }
-        }
-        bytes += byte;
-    }
-    return bytes;
+    return QByteArray::fromStdString(FromUtf8(text.toStdString(), charset));
 }
 
 // An address record (557 bytes, standard edition) with text in its first and last field and

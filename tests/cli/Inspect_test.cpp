@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../PolishText.h"
 #include "../TestFiles.h"
 #include "RunCli.h"
+#include "charset/CodePages.h"
 
 namespace konwpl::testing {
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // Address records whose first field holds "Zażółć gęślą jaźń" in Mazovia: per record 9 Mazovia
 // letters, of which 4 bytes are CP-852 letters too (ó, Ź, ć, Ą) and none Windows-1250 ones.
 Bytes Addresses(std::size_t records, Edition edition = Edition::Standard) {
-    const std::string text = Encoded("Zażółć gęślą jaźń", PlCharset::Mazovia);
+    const std::string text = FromUtf8("Zażółć gęślą jaźń", PlCharset::Mazovia);
     Bytes file;
     for (std::size_t r = 0; r < records; ++r) {
         Bytes record(LayoutFor(tdAdresy, edition)->size, 0);
@@ -73,7 +73,7 @@ TEST_F(Inspect, TextReport) {
                   "  size      1114 bytes, 2 whole records of tdAdresy (557 bytes each)",
                   "  types     tdAdresy 1.00, tdRemanent 0.12",
                   "  encoding  MAZovia",
-                  "  letters   CP-852  8, weighing 1.2 in Polish-looking words, 4.5 elsewhere",
+                  "  letters   CP-852  8, weighing 0.0 in Polish-looking words, 5.7 elsewhere",
                   "            MAZovia 18, weighing 14.5 in Polish-looking words, 0.0 elsewhere",
                   "            WIN1250 0, weighing 0.0 in Polish-looking words, 0.0 elsewhere",
                   "  text      \"Zażółć gęślą jaźń\"",
@@ -86,7 +86,7 @@ TEST_F(Inspect, JsonOneLinePerFile) {
     const std::string addresses = Put("ADRESY.REK", Addresses(2));
     const std::string notes =
         Put(u8"notatki źdźbło ąćęłńóśźż.txt",
-            BytesOf(Encoded("Zażółć gęślą jaźń\r\nŁódź\r\n", PlCharset::Win1250)));
+            BytesOf(FromUtf8("Zażółć gęślą jaźń\r\nŁódź\r\n", PlCharset::Win1250)));
 
     const CliRun run = Cli({"--json", addresses, notes});
 
@@ -97,7 +97,8 @@ TEST_F(Inspect, JsonOneLinePerFile) {
         "{\"file\":" + cli::JsonString(addresses) + ",\"size\":1114,",
         "\"type\":{\"code\":17,\"name\":\"tdAdresy\"},\"records\":2,",
         "\"types\":[{\"code\":17,\"name\":\"tdAdresy\",\"fit\":1.00},{",
-        "\"encoding\":\"MAZovia\"",
+        "\"encoding\":\"MAZovia\",\"parts\":{\"records\":2,\"MAZovia\":2,\"CP-852\":0,"
+        "\"WIN1250\":0,\"ISO-8859-2\":0,\"UTF-8\":0}",
         "\"letters\":{\"CP-852\":8,\"MAZovia\":18,\"WIN1250\":0}",
         "\"text\":[\"Zażółć gęślą jaźń\",\"Zażółć gęślą jaźń\"]}",
     };
@@ -145,6 +146,41 @@ TEST_F(Inspect, Options) {
         {"no verdict, no --from",
          {"-t", "21", cafe},
          {"  encoding  not clear\n", "\"Caf\\x82 Kowalski\"\n", "(bytes from 0x80 up as \\xHH)\n"}},
+    };
+    for (const OptionCase& c : cases) {
+        const CliRun run = Cli(c.options);
+        EXPECT_EQ(run.status, kDone) << c.name;
+        for (const std::string& piece : c.report) {
+            EXPECT_TRUE(Contains(run.out, piece)) << c.name << ": " << piece << "\n" << run.out;
+        }
+    }
+}
+
+// What is not one of the three encodings is told as such: UTF-8 (shown as it is), ISO-8859-2
+// (shown in it), a text converted part of the way, and binary data.
+TEST_F(Inspect, EncodingsThatAreNotConverted) {
+    const std::string line = "Zażółć gęślą jaźń\r\n";
+    std::string mixed;
+    for (int i = 0; i < 6; ++i) {
+        mixed += FromUtf8(line, i < 4 ? PlCharset::Mazovia : PlCharset::Win1250);
+    }
+    Bytes binary(3000);
+    for (std::size_t i = 0; i < binary.size(); ++i) {
+        binary[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    }
+    const std::string utf8 = Put("UTF8.TXT", BytesOf(line + "Łódź\r\n"));
+    const std::string iso = Put("ISO.TXT", BytesOf("Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB1\r\n"));
+    const std::string parts = Put("CZESC.TXT", BytesOf(mixed));
+    const std::string data = Put("DANE.BIN", binary);
+    const OptionCase cases[] = {
+        {"UTF-8", {utf8}, {"  encoding  UTF-8\n", "\"Zażółć gęślą jaźń\"\n", "(read as UTF-8)\n"}},
+        {"ISO-8859-2", {iso}, {"  encoding  ISO-8859-2\n", "\"Zażółć gęślą\"\n"}},
+        {"mixed", {parts}, {"  encoding  mixed: 4 of 6 lines in MAZovia, 2 in WIN1250\n"}},
+        {"mixed, JSON",
+         {"--json", parts},
+         {"\"encoding\":\"mixed\",\"parts\":{\"lines\":6,\"MAZovia\":4,\"CP-852\":0,"
+          "\"WIN1250\":2,"}},
+        {"binary", {data}, {"  encoding  not a text\n"}},
     };
     for (const OptionCase& c : cases) {
         const CliRun run = Cli(c.options);

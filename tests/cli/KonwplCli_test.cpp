@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../PolishText.h"
 #include "../TestFiles.h"
 #include "RunCli.h"
+#include "charset/CodePages.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -27,16 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The standard address record of the tests: field 1 (offset 4) holds "ąćęł" in Mazovia; a
-// Mazovia ą also stands before it, after its text within its capacity, and after the last field.
+// The standard address record of the tests: field 1 (offset 4) holds "łęąć" in Mazovia (four
+// letters spelt as a Polish word could be); a Mazovia ą also stands before it, after its text
+// within its capacity, and after the last field.
 Bytes AddressRecord() {
     Bytes record(557, 0x00);
     record[0] = 0x86;
     record[4] = 4;
-    record[5] = 0x86;
-    record[6] = 0x8D;
-    record[7] = 0x91;
-    record[8] = 0x92;
+    record[5] = 0x92;
+    record[6] = 0x91;
+    record[7] = 0x86;
+    record[8] = 0x8D;
     record[9] = 0x86;
     record[550] = 0x86;
     return record;
@@ -45,10 +46,10 @@ Bytes AddressRecord() {
 // The same converted from Mazovia to CP-852: only the four characters of field 1 change.
 Bytes ConvertedAddressRecord() {
     Bytes record = AddressRecord();
-    record[5] = 0xA5;
-    record[6] = 0x86;
-    record[7] = 0xA9;
-    record[8] = 0x88;
+    record[5] = 0x88;
+    record[6] = 0xA9;
+    record[7] = 0xA5;
+    record[8] = 0x86;
     return record;
 }
 
@@ -131,14 +132,15 @@ TEST_F(KonwplCli, InPlaceAgainGivesUpTheBackupOnlyWithReplaceBackup) {
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REKtemp08"), AddressRecord());
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REK"), ConvertedAddressRecord());
 
+    // --force too: the file looks converted already.
     std::vector<std::string> replacing = again;
-    replacing.insert(replacing.begin(), "--replace-backup");
+    replacing.insert(replacing.begin(), {"--replace-backup", "--force"});
     EXPECT_EQ(Cli(replacing).status, kDone);
     // Converted twice: the CP-852 ą (A5) is a Mazovia Ń and becomes E3, the CP-852 ć (86) is a
-    // Mazovia ą; A9 and 88 are no Mazovia letters.
+    // Mazovia ą; 88 and A9 are no Mazovia letters.
     Bytes twice = ConvertedAddressRecord();
-    twice[5] = 0xE3;
-    twice[6] = 0xA5;
+    twice[7] = 0xE3;
+    twice[8] = 0xA5;
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REKtemp08"), ConvertedAddressRecord());
     EXPECT_EQ(ReadBytes(src() / "ADRESY.REK"), twice);
     EXPECT_EQ(FolderEntries(src()), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
@@ -158,8 +160,9 @@ TEST_F(KonwplCli, PolishNamesFromEndToEnd) {
     EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{upper.string()});
     EXPECT_EQ(ReadBytes(out() / upper), ConvertedAddressRecord());
 
+    // The file is converted already: converting it again takes --force.
     const CliRun inPlace =
-        Cli({"--yes", "-t", "adresy", "-d", out().string(), (out() / upper).string()});
+        Cli({"--yes", "--force", "-t", "adresy", "-d", out().string(), (out() / upper).string()});
     EXPECT_EQ(inPlace.status, kDone) << inPlace.err;
     EXPECT_TRUE(Contains(inPlace.err, upper.string() + " już istnieje!")) << inPlace.err;
     EXPECT_EQ(FolderEntries(out()),
@@ -251,10 +254,15 @@ TEST_F(KonwplCli, TypesWithoutConverterAreRefused) {
 // A missing FILE ends the run with its reason (exit 3), with no question first, and the -v
 // lines of the files before it are already printed.
 TEST_F(KonwplCli, AFileSystemFailureEndsTheRunAfterTheFilesBefore) {
-    WriteBytes(src() / "A.REK", AddressRecord());
-    WriteBytes(src() / "B.REK", AddressRecord());
-    WriteBytes(src() / "D.REK", AddressRecord());
     for (const char* type : {"21", "adresy"}) {
+        // Records for their type, a text for the whole-text conversion.
+        const Bytes file =
+            std::string(type) == "21"
+                ? testing::BytesOf(FromUtf8("Zakład Usług Różnych\r\n", PlCharset::Mazovia))
+                : AddressRecord();
+        for (const char* name : {"A.REK", "B.REK", "D.REK"}) {
+            WriteBytes(src() / name, file);
+        }
         fs::remove_all(out());
         fs::create_directory(out());
         const CliRun run = Cli({"-v", "-t", type, "-d", out().string(), Src("A.REK"), Src("B.REK"),
@@ -383,7 +391,7 @@ TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
 
 // An address record whose first field holds a company's name in `charset`.
 Bytes NamedAddress(PlCharset charset) {
-    const std::string name = Encoded("Zakład Usług Różnych Żółć i Syn", charset);
+    const std::string name = FromUtf8("Zakład Usług Różnych Żółć i Syn", charset);
     Bytes record(557, 0x00);
     record[4] = static_cast<std::uint8_t>(name.size());
     std::copy(name.begin(), name.end(), record.begin() + 5);
@@ -417,7 +425,10 @@ TEST_F(KonwplCli, DoubtsAreAnsweredOnlyByForce) {
     EXPECT_EQ(ReadBytes(out() / "A.REK"), Repeated(NamedAddress(PlCharset::CP852), 2));
 
     // A file without Polish letters tells no encoding: skipped, with a message.
-    WriteBytes(src() / "B.REK", Repeated(AddressRecord(), 1));
+    Bytes plain(557, 0x00);
+    plain[4] = 3;
+    std::copy_n("Jan", 3, plain.begin() + 5);
+    WriteBytes(src() / "B.REK", plain);
     const CliRun unknown = Cli({"-f", "AUTO", "-t", "adresy", "-d", out().string(), Src("B.REK")});
     EXPECT_EQ(unknown.status, kSkipped);
     EXPECT_TRUE(Contains(unknown.err, "Nie da się rozpoznać")) << unknown.err;
@@ -468,6 +479,21 @@ TEST_F(KonwplCli, UsageErrorsGiveAReasonAndAHint) {
         EXPECT_FALSE(std::getline(lines, more)) << shown << ": " << run.err;
         EXPECT_TRUE(FolderEntries(out()).empty()) << shown;
     }
+}
+
+// The conversion's options stand without a command word; before one they are a usage error
+// of that command, and nothing is converted.
+TEST_F(KonwplCli, TheConversionsOptionsDoNotComeBeforeACommand) {
+    WriteBytes(src() / "ADRESY.REK", AddressRecord());
+
+    const CliRun run = Cli({"-t", "adresy", "-d", out().string(), "inspect", Src("ADRESY.REK")});
+
+    EXPECT_EQ(run.status, kUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "konwpl-cli inspect: --type excludes inspect\n"
+              "Try 'konwpl-cli inspect --help' for more information.\n");
+    EXPECT_TRUE(FolderEntries(out()).empty());
 }
 
 TEST_F(KonwplCli, HelpAndVersion) {

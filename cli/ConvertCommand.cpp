@@ -1,0 +1,232 @@
+#include "cli/ConvertCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "charset/PlLetters.h"
+#include "cli/CliArgs.h"
+#include "cli/CliOptions.h"
+#include "cli/Messages.h"
+#include "cli/Terminal.h"
+#include "convert/Batch.h"
+#include "convert/PathNames.h"
+
+namespace konwpl::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TypeLabel(TTypDokumentu type) {
+    const std::string_view name = TypeName(type);
+    return name.empty() ? "type " + std::to_string(type) : std::string(name);
+}
+
+// One line per file on standard output: what became of it, and the bytes a record conversion
+// left out after the file's last whole record.
+std::string ReportLine(const FileReport& report, TTypDokumentu type) {
+    std::string line = DisplayPath(report.source) + ": " + TypeLabel(type) + ", ";
+    switch (report.outcome) {
+        case FileOutcome::Converted:
+            line += std::to_string(report.records) +
+                    (CountsBytes(report.operation) ? " bytes written" : " records converted");
+            if (report.droppedBytes != 0) {
+                line += ", " + std::to_string(report.droppedBytes) +
+                        " bytes after the last whole record left out";
+            }
+            break;
+        case FileOutcome::Copied:
+            line += "copied";
+            break;
+        case FileOutcome::Skipped:
+            line += "skipped";
+            break;
+        case FileOutcome::Refused:
+            line += "refused";
+            break;
+    }
+    return line + '\n';
+}
+// Follows the batch: each -v line as its file is done, a progress line on standard error when
+// that is a terminal, and a stop between two blocks once Ctrl+C or SIGTERM has come.
+class CliProgress : public BatchProgress {
+public:
+    CliProgress(TTypDokumentu type, bool verbose, bool drawProgress)
+        : type_(type), verbose_(verbose), drawProgress_(drawProgress) {}
+
+    void FileStarted(std::size_t index, std::size_t count, const fs::path& source,
+                     std::uint64_t bytes) override {
+        label_ = "[" + std::to_string(index + 1) + "/" + std::to_string(count) + "] " +
+                 DisplayPath(source.filename());
+        bytes_ = bytes;
+        lastDrawn_ = Clock::now();
+    }
+
+    bool KeepGoing(std::uint64_t done) override {
+        if (StopSignal() != 0) {
+            return false;
+        }
+        if (drawProgress_ && done != 0 &&
+            Clock::now() - lastDrawn_ > std::chrono::milliseconds(200)) {
+            const std::uint64_t percent =
+                bytes_ == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / bytes_);
+            std::cerr << '\r' << label_ << ' ' << percent << "%\x1b[K" << std::flush;
+            drawn_ = true;
+            lastDrawn_ = Clock::now();
+        }
+        return true;
+    }
+
+    void FileDone(const FileReport& report) override {
+        EraseLine();
+        if (verbose_) {
+            std::cout << ReportLine(report, type_) << std::flush;
+            outputFailed_ = outputFailed_ || !std::cout;
+        }
+    }
+
+    void EraseLine() {
+        if (drawn_) {
+            std::cerr << "\r\x1b[K" << std::flush;
+            drawn_ = false;
+        }
+    }
+
+    bool OutputFailed() const { return outputFailed_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    TTypDokumentu type_;
+    bool verbose_;
+    bool drawProgress_;
+    std::string label_;
+    std::uint64_t bytes_ = 0;
+    Clock::time_point lastDrawn_;
+    bool drawn_ = false;
+    bool outputFailed_ = false;
+};
+
+}  // namespace
+
+std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& options) {
+    options.from = kCharsetNames[1];
+    options.to = kCharsetNames[0];
+    AnswerPolicy& answers = options.answers;
+    std::vector<CLI::Option*> added;
+    const auto add = [&](CLI::Option* option) {
+        added.push_back(option);
+        return option;
+    };
+    add(program.add_option("-t,--type", options.type,
+                           "The files' type: a name or a code, see below"))
+        ->required()
+        ->type_name("TYPE")
+        ->check(TypeValidator());
+    add(program.add_option(
+            "-f,--from", options.from,
+            "The encoding the files are in; auto: each file's own, as its letters show"))
+        ->type_name("ENC")
+        ->check(CharsetValidator(/*automaticToo=*/true))
+        ->capture_default_str();
+    add(program.add_option("-o,--to", options.to, "The encoding to convert them to"))
+        ->type_name("ENC")
+        ->check(CharsetValidator())
+        ->capture_default_str();
+    add(program.add_option("-d,--dest", options.dest,
+                           "The destination folder; the files' own folder converts in place"))
+        ->required()
+        ->type_name("DIR")
+        ->check(FolderValidator());
+    add(program.add_flag("--eksport", options.eksport,
+                         "The export edition's record layouts, and no size check"));
+    CLI::Option* yesFlag = add(program.add_flag(
+        "--yes", answers.yes, "Answer Yes to replacing a destination and to the size question"));
+    add(program.add_flag("--replace-backup", answers.replaceBackup,
+                         "In place, give up an older NAMEtemp08 backup for the new one"));
+    add(program.add_flag("--force", answers.force,
+                         "Convert also a file that does not look as chosen: converted already or "
+                         "part of the way, in another encoding, of another type or edition"));
+    add(program.add_flag("--no", answers.no, "Answer No to every question"))->excludes(yesFlag);
+    add(program.add_flag("-v,--verbose", options.verbose,
+                         "Print one line per file as it is done: name, type, records converted"));
+    // Required, yet not waited for: a command word may stand where the first FILE would
+    // (CLI11 takes a word as a positional while a required one still waits for its values).
+    add(program.add_option("FILE", options.files, "The files to convert, in this order"))
+        ->required()
+        ->expected(0, -1)
+        ->type_name("");
+    program.footer(
+        "Types (a name with or without td, in any letter case, or the code):\n" + TypeTable() +
+        "\nEncodings: CP-852 (cp852), MAZovia, WIN1250 (cp1250), in any letter case.\n"
+        "\nIn place (--dest is the files' own folder) each file is first kept as NAMEtemp08.\n"
+        "An older NAMEtemp08 holds the only unconverted copy: only --replace-backup, or the\n"
+        "user's own Yes, gives it up. A file that does not look as chosen (converted already\n"
+        "or part of the way, in another encoding, of another type or edition) is asked\n"
+        "about; only --force converts it.\n"
+        "Questions no option answers are asked on the terminal, or answered No when\n"
+        "standard input is not one or --yes is given.\n"
+        "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"
+        "file's type and encoding; konwpl-cli inspect --help for more.\n"
+        "\nExit status: 0 every file converted or copied; 1 a file skipped (a No, or a type\n"
+        "without converter); 2 a usage error; 3 a file-system failure ended the run, or the\n"
+        "output could not be written; 130 or 143 stopped by Ctrl+C or SIGTERM.");
+    return added;
+}
+
+int RunConversion(ConvertOptions options) {
+    BatchRequest request;
+    request.type = *ParseDocumentType(options.type);
+    request.edition = options.eksport ? Edition::Export : Edition::Standard;
+    try {
+        request.destDir = fs::absolute(PathFromUtf8(options.dest));
+        for (const std::string& file : options.files) {
+            request.sources.push_back(fs::absolute(PathFromUtf8(file)));
+        }
+    } catch (const fs::filesystem_error& error) {
+        std::cerr << ErrorLine(kProgram, error);
+        return kFileFailure;
+    }
+
+    options.answers.terminal = StandardInputIsTerminal();
+    TerminalDialog dialog(options.answers, std::cin, std::cerr);
+    request.sourceFromFile = IsAutomatic(options.from);
+    const PlCharset target = *ParseCharset(options.to);
+    FixedConversion conversion(request.sourceFromFile ? target : *ParseCharset(options.from),
+                               target);
+    CliProgress progress(request.type, options.verbose, StandardErrorIsTerminal());
+    CatchStopSignals();
+
+    int status = kAllDone;
+    try {
+        const BatchReport report = RunBatch(request, dialog, conversion, progress);
+        progress.EraseLine();
+        if (report.stopped) {
+            std::cerr << kProgram
+                      << ": stopped; the file being written was left as it was, the files "
+                         "before it are done\n";
+            return 128 + StopSignal();
+        }
+        for (const FileReport& file : report.files) {
+            if (file.outcome != FileOutcome::Converted && file.outcome != FileOutcome::Copied) {
+                status = kSomeSkipped;
+            }
+        }
+    } catch (const std::exception& error) {
+        progress.EraseLine();
+        std::cerr << ErrorLine(kProgram, error);
+        status = kFileFailure;
+    }
+    if (progress.OutputFailed() || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << kProgram << ": cannot write to standard output\n";
+        return kFileFailure;
+    }
+    return status;
+}
+
+}  // namespace konwpl::cli
