@@ -52,6 +52,7 @@ Answerer AnswererOf(const AnswerPolicy& policy, Consent consent) {
         case Consent::GiveUpBackup:
             return {"--replace-backup", policy.replaceBackup};
         case Consent::Doubt:
+        case Consent::ReadOnly:
             return {"--force", policy.force};
         case Consent::None:
             break;

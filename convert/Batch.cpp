@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "convert/FileAnalysis.h"
 #include "convert/FilePlan.h"
@@ -19,6 +20,7 @@
 namespace konwpl {
 
 namespace fs = std::filesystem;
+using platform::FileFacts;
 using platform::FileKind;
 
 namespace {
@@ -50,6 +52,14 @@ bool ConfirmOverwrite(const fs::path& destination, UserDialog& dialog) {
     const std::string text =
         "Plik " + DisplayPath(destination) + " już istnieje!\rCzy na pewno go nadpisać?!";
     return AskAbout(dialog, DialogTopic::Overwrite, text) == DialogAnswer::Yes;
+}
+
+// A file that its owner made read-only (on Windows the attribute, elsewhere no write bits) is
+// replaced only on a Yes of its own, whatever the other answers.
+bool ConfirmReadOnly(const fs::path& destination, UserDialog& dialog) {
+    const std::string text =
+        "Plik " + DisplayPath(destination) + " jest tylko do odczytu!\rCzy na pewno go nadpisać?!";
+    return AskAbout(dialog, DialogTopic::ReadOnly, text) == DialogAnswer::Yes;
 }
 
 bool ConfirmRecordSize(const fs::path& name, UserDialog& dialog) {
@@ -138,11 +148,18 @@ FileReport Batch::Handle(const fs::path& source) {
     plan.operation = operation_;
 
     // A backup converted in place would get a backup of its own, and the file it keeps would
-    // be converted: it is left alone (into another folder it converts like any file).
+    // be converted: it is left alone (into another folder it converts like any file), also when
+    // it is reached through a link.
     if (plan.InPlace() && IsBackupName(name)) {
         return Refused(source, "Plik " + DisplayPath(source) +
                                    " to kopia zapasowa z wcześniejszej konwersji: nie będzie "
                                    "konwertowany w miejscu, pominięto go.");
+    }
+    if (plan.InPlace() && IsBackupName(plan.source.filename())) {
+        return Refused(source, "Plik " + DisplayPath(source) + " wskazuje na kopię zapasową " +
+                                   DisplayPath(plan.source) +
+                                   " z wcześniejszej konwersji: nie będzie konwertowany w "
+                                   "miejscu, pominięto go.");
     }
     // A folder, a device or a pipe is refused before anything is opened, locked or renamed.
     if (const std::string why = NotAFile(source, FactsOf(plan.source).kind); !why.empty()) {
@@ -181,9 +198,34 @@ FileReport Batch::Handle(const fs::path& source) {
         return {source, FileOutcome::Skipped};
     }
 
-    // The file that will be replaced: in place that is the source itself.
-    if (FileExists(plan.destination) && !ConfirmOverwrite(plan.destination, dialog_)) {
-        return {source, FileOutcome::Skipped};
+    // The backup's name is shared by every file whose name differs only in letter case: one of
+    // theirs is never given up for this file.
+    if (plan.InPlace() && FileExists(*plan.backup)) {
+        if (const std::vector<fs::path> twins = LetterCaseTwins(plan.source); !twins.empty()) {
+            return Refused(source, "Kopia zapasowa " + DisplayPath(*plan.backup) +
+                                       " może należeć do pliku " + DisplayPath(twins.front()) +
+                                       ", którego nazwa różni się od nazwy pliku " +
+                                       DisplayPath(source) +
+                                       " tylko wielkością liter: nie będzie zastąpiona. "
+                                       "Pominięto plik.");
+        }
+    }
+    // The file that will be replaced: in place that is the source itself. A destination that
+    // bears a backup's name holds the only unconverted copy of a file: the backup question asks
+    // before it is given up, as in place. A read-only one asks a question of its own, and the
+    // new file is read-only too.
+    if (const FileFacts standing = FactsOf(plan.destination); standing.kind == FileKind::Regular) {
+        if (!ConfirmOverwrite(plan.destination, dialog_) ||
+            (!plan.InPlace() && IsBackupName(plan.destination.filename()) &&
+             !ConfirmBackupReplace(plan.destination, dialog_))) {
+            return {source, FileOutcome::Skipped};
+        }
+        if ((standing.mode & 0222) == 0) {
+            if (!ConfirmReadOnly(plan.destination, dialog_)) {
+                return {source, FileOutcome::Skipped};
+            }
+            plan.keepReadOnly = true;
+        }
     }
     FileReport report = ConvertOneFile(name, plan, lock);
     report.source = source;

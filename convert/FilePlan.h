@@ -28,6 +28,9 @@ struct FilePlan {
     std::shared_ptr<InputFile> input;
     // What is done to it: the copy, the whole text, its records, or nothing (no converter).
     Operation operation;
+    // The destination replaced is read-only, and the user has said it may be replaced: the new
+    // file is read-only too.
+    bool keepReadOnly = false;
 
     bool InPlace() const { return backup.has_value(); }
 };

@@ -180,4 +180,19 @@ fs::path FileInFolder(const fs::path& folder, const fs::path& upperName) {
     return exact;
 }
 
+std::vector<fs::path> LetterCaseTwins(const fs::path& file) {
+    std::vector<fs::path> twins;
+    const fs::path name = file.filename();
+    const std::u8string upper = UpperCaseText(name.u8string());
+    std::error_code error;
+    for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path other = it->path().filename();
+        if (other != name && UpperCaseText(other.u8string()) == upper) {
+            twins.push_back(it->path());
+        }
+    }
+    return twins;
+}
+
 }  // namespace konwpl

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace konwpl {
 
@@ -32,5 +33,10 @@ std::filesystem::path PathFromUtf8(std::string_view text);
 // file bearing the upper-cased name).
 std::filesystem::path FileInFolder(const std::filesystem::path& folder,
                                    const std::filesystem::path& upperName);
+
+// The entries beside `file` in its folder whose names differ from its name only in letter case
+// (they share its upper-cased name, and so its backup's): none where the file system ignores
+// letter case.
+std::vector<std::filesystem::path> LetterCaseTwins(const std::filesystem::path& file);
 
 }  // namespace konwpl

@@ -397,8 +397,12 @@ void OutputFile::Finish() {
         throw FileError(Step::Flush, destination_, error);
     }
     const fs::path replaced = FileExists(destination_) ? destination_ : fs::path();
-    if (const std::error_code error = platform::TakeOverFacts(
-            file_, plan_.facts, plan_.input->Native(), replaced, keepTime_)) {
+    FileFacts like = plan_.facts;
+    if (plan_.keepReadOnly) {
+        like.mode &= ~std::uint32_t{0222};
+    }
+    if (const std::error_code error =
+            platform::TakeOverFacts(file_, like, plan_.input->Native(), replaced, keepTime_)) {
         if (error == std::errc::operation_not_supported) {
             throw FileError(Step::Write, destination_, FileCause::RightsNotKept, error);
         }

@@ -243,7 +243,7 @@ TEST_F(KonwplCli, TheSizeCheckAsksInTheStandardEditionOnly) {
 
 TEST_F(KonwplCli, TypesWithoutConverterAreRefused) {
     WriteBytes(src() / "PLIK.REK", Bytes(1368 * 205, 0x86));  // fits both record sizes
-    for (const char* type : {"6", "tdNumXXXX", "22", "255"}) {
+    for (const char* type : {"6", "tdNumXXXX"}) {
         const CliRun run = Cli({"-t", type, "-d", out().string(), Src("PLIK.REK")});
         EXPECT_EQ(run.status, kSkipped) << type;
         EXPECT_EQ(run.err, "[Brak konwertera]\nBłąd konwersji.\n") << type;
@@ -444,6 +444,8 @@ TEST_F(KonwplCli, UsageErrorsGiveAReasonAndAHint) {
     const UsageCase cases[] = {
         {{"--bogus", "-t", "adresy", "-d", "DEST", "FILE"}, "--bogus"},
         {{"-t", "bogus", "-d", "DEST", "FILE"}, "unknown type 'bogus'"},
+        {{"-t", "22", "-d", "DEST", "FILE"}, "unknown type '22'"},
+        {{"-t", "255", "-d", "DEST", "FILE"}, "unknown type '255'"},
         {{"-t", "256", "-d", "DEST", "FILE"}, "unknown type '256'"},
         {{"-t", "adresy", "-f", "latin2", "-d", "DEST", "FILE"}, "unknown encoding 'latin2'"},
         {{"-t", "adresy", "-o", "utf-8", "-d", "DEST", "FILE"}, "unknown encoding 'utf-8'"},
