@@ -128,13 +128,9 @@ void AppendHex(std::string& out, char32_t value, int digits) {
     }
 }
 
-}  // namespace
-
-std::string DisplayPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    // Where the backslash separates nothing, it is doubled, so that an escape can be told from
-    // the same characters in a name.
-    constexpr bool kBackslashIsPlain = fs::path::preferred_separator != '\\';
+// The text with what a terminal must not be given escaped; with `doubleBackslashes`, a
+// backslash doubled, so that an escape can be told from the same characters in the text.
+std::string Visible(std::u8string_view text, bool doubleBackslashes) {
     std::string shown;
     shown.reserve(text.size());
     std::size_t i = 0;
@@ -150,7 +146,7 @@ std::string DisplayPath(const fs::path& path) {
         } else if (ShownEscaped(c)) {
             shown += "\\u";
             AppendHex(shown, c, 4);
-        } else if (c == '\\' && kBackslashIsPlain) {
+        } else if (c == '\\' && doubleBackslashes) {
             shown += "\\\\";
         } else {
             shown.append(text.begin() + static_cast<std::ptrdiff_t>(at),
@@ -158,6 +154,18 @@ std::string DisplayPath(const fs::path& path) {
         }
     }
     return shown;
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text) {
+    return Visible(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()),
+                   false);
+}
+
+std::string DisplayPath(const fs::path& path) {
+    // Where the backslash separates nothing, it is doubled.
+    return Visible(path.u8string(), fs::path::preferred_separator != '\\');
 }
 
 fs::path PathFromUtf8(std::string_view text) {

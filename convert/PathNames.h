@@ -24,6 +24,9 @@ std::filesystem::path::string_type TrimmedText(const std::filesystem::path& path
 // as escapes (\x1B, \u202E, \xFF), and where the backslash is no separator it is doubled, so
 // that no two names look alike. A name holds no line break, so one line stays one line.
 std::string DisplayPath(const std::filesystem::path& path);
+// Any UTF-8 text (a value read from a file, a word from the command line) as a terminal may be
+// given it: escaped as a path is, its backslashes as they are.
+std::string VisibleText(std::string_view text);
 // The path that UTF-8 text names, on every system: on Windows a path made from a plain string
 // would read its bytes in another encoding, and a name with Polish letters would name no file.
 std::filesystem::path PathFromUtf8(std::string_view text);
