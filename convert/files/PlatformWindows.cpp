@@ -221,13 +221,6 @@ std::error_code CreateNew(const fs::path& path, NativeFile& file) {
 }
 
 std::error_code Seek(NativeFile file, std::uint64_t offset) {
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(HandleOf(file), to, nullptr, FILE_BEGIN) ? std::error_code{}
-                                                                     : LastError();
-}
-
-std::error_code Seek(NativeFile file, std::uint64_t offset) {
     ClearCrtError();
     return _lseeki64(file, static_cast<__int64>(offset), SEEK_SET) < 0 ? CrtError()
                                                                        : std::error_code{};
