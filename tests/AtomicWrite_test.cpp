@@ -525,6 +525,9 @@ TEST(AtomicWriteTest, AFailureNamesTheUsersFileNeverASideFile) {
         EXPECT_EQ(std::string(error.what()).find(".konwpl-"), std::string::npos) << error.what();
     }
     ClearFileFaults();
+    // The journal stays for the next run, which puts right what this one could not.
+    { const DestinationLock lock(file); }
+    EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"ADRESY.REK"});
 }
 
 }  // namespace

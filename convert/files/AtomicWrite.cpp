@@ -261,14 +261,20 @@ DestinationLock::DestinationLock(const fs::path& destination)
         }
         throw FileError(Step::Lock, destination, error);
     }
+    // The journal of a run that was killed, if it is about a file of this folder (the lock is
+    // shared by the names that differ only in letter case).
+    const std::optional<Journal> earlier = ReadJournal(LockFileText(file_));
+    std::vector<fs::path> left;
     try {
-        // The journal of a run that was killed, if it is about a file of this folder (the lock
-        // is shared by the names that differ only in letter case).
-        const std::optional<Journal> earlier = ReadJournal(LockFileText(file_));
-        std::vector<fs::path> left;
         if (earlier && SameFolder(earlier->file, destination)) {
             left = RecoverInterruptedRun(earlier->file, *earlier);
         }
+    } catch (...) {
+        // Stopped half way: the journal stays, for the next run to go on from.
+        platform::Close(file_);
+        throw;
+    }
+    try {
         if (!earlier || earlier->file != destination) {
             for (const fs::path& path : SideFilesStanding(destination)) {
                 left.push_back(path);

@@ -155,6 +155,11 @@ std::error_code TakeOverAccessList(HANDLE handle, const fs::path& replaced) {
                    ? std::error_code{}
                    : std::error_code(static_cast<int>(got), std::system_category());
     }
+    // No list at all (FAT keeps none) lets everyone do everything: the new file has that too.
+    if (list == nullptr) {
+        LocalFree(descriptor);
+        return {};
+    }
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     GetSecurityDescriptorControl(descriptor, &control, &revision);
@@ -167,8 +172,14 @@ std::error_code TakeOverAccessList(HANDLE handle, const fs::path& replaced) {
     const DWORD set =
         SetSecurityInfo(handle, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
     LocalFree(descriptor);
-    return set == ERROR_SUCCESS ? std::error_code{}
-                                : std::error_code(static_cast<int>(set), std::system_category());
+    if (set == ERROR_SUCCESS) {
+        return {};
+    }
+    // The file system holds no lists: the caller tells the user that the file's permissions
+    // could not be kept there.
+    return set == ERROR_NOT_SUPPORTED || set == ERROR_INVALID_FUNCTION
+               ? std::make_error_code(std::errc::operation_not_supported)
+               : std::error_code(static_cast<int>(set), std::system_category());
 }
 
 }  // namespace
