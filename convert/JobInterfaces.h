@@ -29,6 +29,7 @@ enum class DialogTopic {
     RecordSize,     // the size is not a whole number of records
     ReplaceBackup,  // an older backup exists: its Yes gives up the unconverted copy kept there
     Doubt,          // the file does not look like what was chosen (its type or its encoding)
+    ReadOnly,       // the file to be replaced is read-only: its Yes replaces it all the same
 };
 
 // A modal question or message. Texts are UTF-8 and break their lines with a single carriage

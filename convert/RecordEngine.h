@@ -21,7 +21,7 @@ struct RecordFileResult {
 // destination is replaced only once the converted file is complete; in place the unconverted
 // file then becomes the backup. A failure of the file system is raised as FileError, and a stop
 // from `progress` as BatchStopped; either way the destination (and the backup) are as they were.
-RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& lock,
+RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
                                    const RecordLayout& layout, ConvertText& convert,
                                    BatchProgress& progress);
 

@@ -104,11 +104,13 @@ std::size_t WriteBreaksAsCrLf(std::span<const std::uint8_t> in, std::uint8_t* ou
 
 }  // namespace
 
-std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock& lock,
+std::uint64_t CopyWithoutConversion(const FilePlan& plan, DestinationLock& lock,
                                     BatchProgress& progress) {
-    InputFile input(plan.source, plan.facts.identity);
-    OutputFile output(lock, plan.facts, /*keepTime=*/true);
-    BlockStream blocks(input, output, kCopyBlockBytes);
+    InputFile& input = *plan.input;
+    input.Seek(0);
+    OutputFile output(lock, plan, /*keepTime=*/true);
+    // Exactly the bytes the file had when it was opened: one that has grown since has changed.
+    BlockStream blocks(input, output, kCopyBlockBytes, input.Size());
     std::uint64_t copied = 0;
     while (const std::vector<std::uint8_t>* block = blocks.Next()) {
         copied += block->size();
@@ -118,21 +120,21 @@ std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock&
         }
     }
     blocks.Finish();
-    input.Close();
-    output.Commit(plan);
+    output.Commit();
     return copied;
 }
 
-std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock,
-                               ConvertText& convert, BatchProgress& progress) {
-    InputFile input(plan.source, plan.facts.identity);
-    OutputFile output(lock, plan.facts);
+std::uint64_t ConvertWholeText(const FilePlan& plan, DestinationLock& lock, ConvertText& convert,
+                               BatchProgress& progress) {
+    InputFile& input = *plan.input;
+    input.Seek(0);
+    OutputFile output(lock, plan);
 
     // Every break becomes CR LF. Whether a block ends in a CR is the one fact that has to
     // outlive it: a LF at the start of the next block belongs to that CR.
     // A block with lone CRs or LFs grows as they become pairs: its buffer has room for twice
     // the bytes, so that it never moves (and memory stays the same whatever the file's size).
-    BlockStream blocks(input, output, kTextBlockBytes, BlockStream::kToTheEnd, 2 * kTextBlockBytes);
+    BlockStream blocks(input, output, kTextBlockBytes, input.Size(), 2 * kTextBlockBytes);
     std::vector<std::uint8_t> rewritten(2 * kTextBlockBytes);
     std::uint8_t last = kLF;  // the last byte read; an empty file needs no final break
     std::uint64_t read = 0;
@@ -160,8 +162,7 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
         output.Write(breakBytes);
         written += 2;
     }
-    input.Close();
-    output.Commit(plan);
+    output.Commit();
     return written;
 }
 

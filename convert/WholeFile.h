@@ -18,14 +18,14 @@ inline constexpr std::size_t kTextBlockBytes = std::size_t{1} << 20;
 // source's permissions and its time of last change, as the system's own copy does. Returns the
 // number of bytes copied. A copy that fails is raised as FileError and leaves the destination as
 // it was; a copy onto the source itself is refused earlier, by the batch driver.
-std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock& lock,
+std::uint64_t CopyWithoutConversion(const FilePlan& plan, DestinationLock& lock,
                                     BatchProgress& progress);
 
 // Converts the Polish letters of the whole file, wherever they stand, and rewrites every line
 // break (CR LF, a lone CR, a lone LF) as CR LF; a last line without a break gets one. Every
 // other byte, 00 included, passes unchanged. Streams the file: memory does not grow with it.
 // Returns the number of bytes written.
-std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock,
-                               ConvertText& convert, BatchProgress& progress);
+std::uint64_t ConvertWholeText(const FilePlan& plan, DestinationLock& lock, ConvertText& convert,
+                               BatchProgress& progress);
 
 }  // namespace konwpl

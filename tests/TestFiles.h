@@ -116,13 +116,23 @@ public:
     int calls = 0;  // text values
 };
 
+// A plan that writes `source`, opened, to `destination`, another file.
+inline FilePlan PlanInto(const std::filesystem::path& source,
+                         const std::filesystem::path& destination) {
+    FilePlan plan;
+    plan.source = source;
+    plan.destination = destination;
+    OpenSource(plan);
+    return plan;
+}
+
 // What the batch driver hands an operation once its questions are answered: the plan for `name`
 // from `sourceDir` into `destDir`, with the source's facts, and the destination's lock.
 struct LockedPlan {
     LockedPlan(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
                const std::filesystem::path& destDir)
         : plan(PrepareFiles(name, sourceDir, destDir)), lock(plan.destination) {
-        plan.facts = FactsOf(plan.source);
+        OpenSource(plan);
     }
 
     FilePlan plan;
