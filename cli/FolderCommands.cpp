@@ -184,7 +184,7 @@ FolderCommands AddFolderCommands(CLI::App& program, FolderOptions& options,
         "action, result and the SHA-256 of the original and of what was written.\n"
         "Exit status: 0 every file planned was converted or copied and none was left; 1 files\n"
         "were left; 2 a usage error; 3 a file-system failure ended the run (the files before\n"
-        "it stay done); 130 or 143 stopped by Ctrl+C or SIGTERM.");
+        "it stay done); 130, 143 or 129 stopped by Ctrl+C, SIGTERM or the terminal closing.");
 
     CLI::App* restore = AddCommand(program, "restore",
                                    "Puts back the originals of the files that the last migrate of "

@@ -123,12 +123,11 @@ bool AsPlanned(const platform::FileFacts& planned, const platform::FileFacts& no
 void WriteWhole(const fs::path& path, const std::string& text) {
     FilePlan plan;
     plan.destination = path;
-    platform::FileFacts like;
-    like.mode = 0644;  // readable by everyone who may read the folder, as a text a user saves
-    const DestinationLock lock(path);
-    OutputFile output(lock, like);
+    plan.facts.mode = 0644;  // readable by everyone who may read the folder, as a text a user saves
+    DestinationLock lock(path);
+    OutputFile output(lock, plan);
     output.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    output.Commit(plan);
+    output.Commit();
 }
 
 fs::path NewReportPath(const fs::path& folder, const std::string& stamp) {
