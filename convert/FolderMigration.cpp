@@ -72,6 +72,9 @@ public:
             case DialogTopic::Doubt:
                 yes = consents_.doubt;
                 break;
+            case DialogTopic::ReadOnly:
+                yes = consents_.readOnly;
+                break;
             default:
                 break;
         }

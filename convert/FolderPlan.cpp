@@ -298,7 +298,8 @@ void Planner::Ask(FolderEntry& entry, std::uint16_t cause, const std::string& wh
 }
 
 // What stands where the file will be written: an older backup in place, a file of that name in
-// another folder.
+// another folder; and whether the file replaced (in place the file itself) is read-only, which
+// its owner may have made it so that nothing changes it.
 void Planner::CheckDestination(FolderEntry& entry) {
     if (entry.file.InPlace()) {
         if (FileExists(*entry.file.backup)) {
@@ -310,6 +311,12 @@ void Planner::CheckDestination(FolderEntry& entry) {
         Ask(entry, kDestinationExists,
             "W katalogu docelowym jest już plik " + Name(entry.file.destination.filename()) +
                 ": zostałby zastąpiony.");
+    }
+    const platform::FileFacts replaced = FactsOf(entry.file.destination);
+    if (replaced.kind == platform::FileKind::Regular && (replaced.mode & 0222) == 0) {
+        Ask(entry, kReadOnly,
+            "Plik " + Name(entry.file.destination.filename()) +
+                " jest tylko do odczytu: zostałby zastąpiony plikiem także tylko do odczytu.");
     }
 }
 
@@ -497,6 +504,7 @@ void Planner::PlanChoice(FolderEntry& entry, TTypDokumentu type, Edition edition
     entry.consents.recordSize = true;
     entry.consents.replaceBackup = (entry.causes & kOlderBackup) != 0;
     entry.consents.overwrite = entry.consents.overwrite || (entry.causes & kDestinationExists);
+    entry.consents.readOnly = (entry.causes & kReadOnly) != 0;
     entry.causes = 0;
     entry.action = entry.proposal;
 }
@@ -692,6 +700,7 @@ void AcceptEntry(FolderPlan& plan, std::size_t index) {
     entry.consents.overwrite = entry.consents.overwrite || (entry.causes & kDestinationExists);
     entry.consents.recordSize = entry.consents.recordSize || (entry.causes & kDroppedBytes);
     entry.consents.doubt = entry.consents.doubt || (entry.causes & kDoubt);
+    entry.consents.readOnly = entry.consents.readOnly || (entry.causes & kReadOnly);
     // A twin is agreed to alone: when both are, the second meets the first's file, and the
     // question about replacing it is answered No.
     entry.causes = 0;

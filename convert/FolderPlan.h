@@ -48,6 +48,8 @@ enum AskCause : std::uint16_t {
     kCaseTwin = 1 << 4,           // another file's name differs only in letter case
     kTypeUnclear = 1 << 5,        // types that fit alike, or a text that is no KV720 file
     kEncodingUnclear = 1 << 6,    // letters present, no encoding told (or one never converted)
+    kReadOnly = 1 << 7,           // the file that would be replaced (in place the file itself) is
+                                  // read-only: the new one would be read-only too
 };
 
 // The questions of the per-file conversion that a row's action answers Yes: the plan has shown
@@ -58,6 +60,7 @@ struct Consents {
     bool recordSize = false;     // the bytes after the last whole record left out
     bool replaceBackup = false;  // an older backup given up
     bool doubt = false;          // the guard's findings
+    bool readOnly = false;       // a read-only file replaced all the same
 };
 
 struct FolderEntry {

@@ -383,5 +383,49 @@ TEST_F(FolderRunTest, WhatChangedSinceThePlanIsLeft) {
     EXPECT_FALSE(fs::exists(other / "DOSTAWCY.REK"));
 }
 
+// A read-only file (its owner made it so that nothing changes it) is asked about, in place and
+// as the destination in another folder: left unless the user accepts the row, and then replaced
+// by a file read-only too.
+TEST_F(FolderRunTest, AReadOnlyFileIsAskedAbout) {
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    WriteBytes(other / "KLIENCI.REK", {7});
+    fs::permissions(folder / "ADRESY.REK", readOnly);
+    fs::permissions(other / "KLIENCI.REK", readOnly);
+    const Bytes original = ReadBytes(folder / "ADRESY.REK");
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "into another folder");
+        const std::string name = inPlace ? "ADRESY.REK" : "KLIENCI.REK";
+        const fs::path file = (inPlace ? folder : other) / name;
+        FolderPlan plan = PlanFolder({folder, inPlace ? fs::path() : other, kTo});
+        std::size_t index = 0;
+        while (plan.entries.at(index).name != name) {
+            ++index;
+        }
+        const FolderEntry& entry = plan.entries[index];
+        EXPECT_EQ(entry.action, FolderAction::Ask);
+        EXPECT_EQ(entry.causes, inPlace ? kReadOnly : kReadOnly | kDestinationExists);
+        EXPECT_NE(entry.reason.find("jest tylko do odczytu"), std::string::npos) << entry.reason;
+        const Bytes before = ReadBytes(file);
+
+        BatchProgress progress;
+        MigrationReport report = MigrateFolder(plan, progress);
+        EXPECT_EQ(report.rows[index].result, RowResult::Left);
+        EXPECT_EQ(ReadBytes(file), before);
+
+        AcceptEntry(plan, index);
+        report = MigrateFolder(plan, progress);
+        EXPECT_EQ(report.rows[index].result, RowResult::Done);
+        EXPECT_NE(ReadBytes(file), before);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        if (inPlace) {
+            EXPECT_EQ(ReadBytes(*entry.file.backup), original);
+            fs::permissions(*entry.file.backup, fs::perms::owner_write, fs::perm_options::add);
+        }
+    }
+    fs::permissions(folder / "ADRESY.REK", fs::perms::owner_write, fs::perm_options::add);
+}
+
 }  // namespace
 }  // namespace konwpl
