@@ -49,8 +49,9 @@ std::string FileJson(const std::string& file) {
     return "{\"file\":" + cli::JsonString(file) + ",\"file_bytes\":\"" + HexOf(file) + '"';
 }
 
-// True for well-formed UTF-8, as every JSON reader asks.
-bool IsUtf8(const std::string& text) {
+// True for well-formed UTF-8, as every JSON reader asks (only the tests of names that are no
+// UTF-8, which Windows cannot hold, ask it).
+[[maybe_unused]] bool IsUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = lead < 0x80                   ? 1
