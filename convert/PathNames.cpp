@@ -196,7 +196,10 @@ std::vector<fs::path> LetterCaseTwins(const fs::path& file) {
     for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
          it.increment(error)) {
         const fs::path other = it->path().filename();
-        if (other != name && UpperCaseText(other.u8string()) == upper) {
+        // Where letter case is ignored, the file itself is listed under the name it bears.
+        std::error_code same;
+        if (other != name && UpperCaseText(other.u8string()) == upper &&
+            !fs::equivalent(it->path(), file, same)) {
             twins.push_back(it->path());
         }
     }
