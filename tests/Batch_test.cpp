@@ -606,7 +606,7 @@ TEST_F(BatchTest, ADestinationNamedAsABackupIsGivenUpOnlyOnTheBackupQuestion) {
     EXPECT_EQ(dialog.asked[1].caption, "Zapytanie strategiczne");
     EXPECT_EQ(dialog.asked[1].text,
               "Wykryto isttnienie kopii zapasowej pliku\r" +
-                  DisplayPath(platform::UpperCasedPath(dest / "A.REKtemp08")) +
+                  DisplayPath(EngineDestination("A.REKtemp08", dest)) +
                   "\rOznacza to, że konwersja była już dokonana na tym pliku."
                   "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
                   "\ri dokonać powtórnej konwersji?");
