@@ -196,10 +196,10 @@ std::vector<fs::path> LetterCaseTwins(const fs::path& file) {
     for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
          it.increment(error)) {
         const fs::path other = it->path().filename();
-        // Where letter case is ignored, the file itself is listed under the name it bears.
-        std::error_code same;
+        // Where the file system ignores letter case, such an entry is the file itself.
+        std::error_code notSame;
         if (other != name && UpperCaseText(other.u8string()) == upper &&
-            !fs::equivalent(it->path(), file, same)) {
+            !fs::equivalent(it->path(), file, notSame)) {
             twins.push_back(it->path());
         }
     }

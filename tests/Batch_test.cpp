@@ -18,12 +18,6 @@
 namespace konwpl {
 namespace {
 
-// A path as the driver's messages name it: on Windows, where the engine upper-cases the whole
-// path, upper-cased.
-std::string Named(const std::filesystem::path& path) {
-    return DisplayPath(platform::kCaseBlindFileSystem ? platform::UpperCasedPath(path) : path);
-}
-
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::FolderEntries;
@@ -612,7 +606,7 @@ TEST_F(BatchTest, PlantedSideFilesStopTheFileAndAreNamed) {
         } catch (const FileError& error) {
             EXPECT_EQ(error.cause(), FileCause::StrangeFiles);
             EXPECT_EQ(std::string(error.what()),
-                      "Przy pliku " + Named(source / "A.REK") +
+                      "Przy pliku " + DisplayPath(platform::UpperCasedPath(source / "A.REK")) +
                           " leżą pliki, których ten program nie może uznać za swoje: "
                           ".A.REK.konwpl-new, .A.REK.konwpl-prev. Niczego nie zmieniono; jeśli nie "
                           "są potrzebne, usuń je i spróbuj ponownie.");
@@ -639,7 +633,8 @@ TEST_F(BatchTest, ADestinationNamedAsABackupIsGivenUpOnlyOnTheBackupQuestion) {
     EXPECT_EQ(dialog.asked[2].topic, DialogTopic::ReplaceBackup);
     EXPECT_EQ(dialog.asked[2].caption, "Zapytanie strategiczne");
     EXPECT_EQ(dialog.asked[2].text,
-              "Wykryto isttnienie kopii zapasowej pliku\r" + Named(dest / "A.REKtemp08") +
+              "Wykryto isttnienie kopii zapasowej pliku\r" +
+                  DisplayPath(EngineDestination("A.REKtemp08", dest)) +
                   "\rOznacza to, że konwersja była już dokonana na tym pliku."
                   "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
                   "\ri dokonać powtórnej konwersji?");
@@ -673,7 +668,8 @@ TEST_F(BatchTest, AReadOnlyDestinationIsAskedAboutAndStaysReadOnly) {
         EXPECT_EQ(dialog.asked[1].caption, "Pytanie zasadnicze");
         EXPECT_EQ(dialog.asked[1].buttons, DialogButtons::YesNo);
         EXPECT_EQ(FormOf(DialogTopic::ReadOnly).byDefault, DialogAnswer::No);
-        EXPECT_EQ(dialog.asked[1].text, "Plik " + Named(to / "A.REK") +
+        EXPECT_EQ(dialog.asked[1].text, "Plik " +
+                                            DisplayPath(platform::UpperCasedPath(to / "A.REK")) +
                                             " jest tylko do odczytu!\rCzy na pewno go nadpisać?!");
         EXPECT_EQ(ReadBytes(to / "A.REK"), before);
 

@@ -426,8 +426,8 @@ TEST_F(WindowsTest, AReadOnlyFileConvertsInPlaceAgain) {
     EXPECT_EQ(Convert("ADRESY.REK", source, source), 1u);
     EXPECT_TRUE(Attributes(source / "ADRESY.REK") & FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(Attributes(source / "ADRESY.REKtemp08") & FILE_ATTRIBUTE_READONLY);
-    // The file is read-only, which has a question of its own, and the backup is read-only like
-    // its file; Yes to the questions replaces both all the same.
+    // The backup is read-only like its file; Yes to the question replaces it all the same.
+    // The file itself is the read-only destination: it asks after the overwrite question.
     EXPECT_EQ(Run(source / "ADRESY.REK", source, dialog).outcome, FileOutcome::Converted);
     ASSERT_EQ(dialog.asked.size(), 3u);
     EXPECT_EQ(dialog.asked[1].topic, DialogTopic::ReadOnly);
