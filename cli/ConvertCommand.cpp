@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +11,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliOptions.h"
 #include "cli/Messages.h"
+#include "cli/Progress.h"
 #include "cli/Terminal.h"
 #include "convert/Batch.h"
 #include "convert/PathNames.h"
@@ -52,66 +52,6 @@ std::string ReportLine(const FileReport& report, TTypDokumentu type) {
     }
     return line + '\n';
 }
-// Follows the batch: each -v line as its file is done, a progress line on standard error when
-// that is a terminal, and a stop between two blocks once Ctrl+C or SIGTERM has come.
-class CliProgress : public BatchProgress {
-public:
-    CliProgress(TTypDokumentu type, bool verbose, bool drawProgress)
-        : type_(type), verbose_(verbose), drawProgress_(drawProgress) {}
-
-    void FileStarted(std::size_t index, std::size_t count, const fs::path& source,
-                     std::uint64_t bytes) override {
-        label_ = "[" + std::to_string(index + 1) + "/" + std::to_string(count) + "] " +
-                 DisplayPath(source.filename());
-        bytes_ = bytes;
-        lastDrawn_ = Clock::now();
-    }
-
-    bool KeepGoing(std::uint64_t done) override {
-        if (StopSignal() != 0) {
-            return false;
-        }
-        if (drawProgress_ && done != 0 &&
-            Clock::now() - lastDrawn_ > std::chrono::milliseconds(200)) {
-            const std::uint64_t percent =
-                bytes_ == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / bytes_);
-            std::cerr << '\r' << label_ << ' ' << percent << '%' << kEraseLineEnd << std::flush;
-            drawn_ = true;
-            lastDrawn_ = Clock::now();
-        }
-        return true;
-    }
-
-    void FileDone(const FileReport& report) override {
-        EraseLine();
-        if (verbose_) {
-            std::cout << ReportLine(report, type_) << std::flush;
-            outputFailed_ = outputFailed_ || !std::cout;
-        }
-    }
-
-    void EraseLine() {
-        if (drawn_) {
-            std::cerr << '\r' << kEraseLineEnd << std::flush;
-            drawn_ = false;
-        }
-    }
-
-    bool OutputFailed() const { return outputFailed_; }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    TTypDokumentu type_;
-    bool verbose_;
-    bool drawProgress_;
-    std::string label_;
-    std::uint64_t bytes_ = 0;
-    Clock::time_point lastDrawn_;
-    bool drawn_ = false;
-    bool outputFailed_ = false;
-};
-
 }  // namespace
 
 std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& options) {
@@ -151,8 +91,8 @@ std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& o
                          "Give up a NAMEtemp08 backup: in place the older one, or a destination"));
     add(program.add_flag("--force", answers.force,
                          "Convert also a file that does not look as chosen: converted already or "
-                         "part of the way, in another encoding, of another type or edition; and "
-                         "replace a read-only file"));
+                         "part of the way, in another encoding, of another type or edition, or a "
+                         "NAMEtemp08 backup; and replace a read-only file"));
     add(program.add_flag("--no", answers.no, "Answer No to every question"))->excludes(yesFlag);
     add(program.add_flag("-v,--verbose", options.verbose,
                          "Print one line per file as it is done: name, type, records converted"));
@@ -169,12 +109,15 @@ std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& o
         "An older NAMEtemp08 holds the only unconverted copy: only --replace-backup, or the\n"
         "user's own Yes, gives it up, in place or as a destination. A file that does not look\n"
         "as chosen (converted already or part of the way, in another encoding, of another\n"
-        "type or edition) is asked about; only --force converts it, and only --force\n"
-        "replaces a read-only file.\n"
+        "type or edition), or a NAMEtemp08 backup chosen as a source, is asked about; only\n"
+        "--force converts it, and only --force replaces a read-only file.\n"
         "Questions no option answers are asked on the terminal, or answered No when\n"
         "standard input is not one or --yes is given.\n"
         "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"
         "file's type and encoding; konwpl-cli inspect --help for more.\n"
+        "konwpl-cli plan [--to ENC] [--dest DIR2] [--json] DIR shows what converting a whole\n"
+        "KV720 folder would do to each file; konwpl-cli migrate --to ENC [--dest DIR2]\n"
+        "[--replace-backup] DIR does it, konwpl-cli restore DIR undoes it in place.\n"
         "\nExit status: 0 every file converted or copied; 1 a file skipped (a No, or a type\n"
         "without converter); 2 a usage error; 3 a file-system failure ended the run, or the\n"
         "output could not be written; 130, 143 or 129 stopped by Ctrl+C, SIGTERM or the\n"
@@ -202,7 +145,13 @@ int RunConversion(ConvertOptions options) {
     const PlCharset target = *ParseCharset(options.to);
     FixedConversion conversion(request.sourceFromFile ? target : *ParseCharset(options.from),
                                target);
-    CliProgress progress(request.type, options.verbose, StandardErrorIsTerminal());
+    bool outputFailed = false;
+    CliProgress progress(StandardErrorIsTerminal(), [&](const FileReport& report) {
+        if (options.verbose) {
+            std::cout << ReportLine(report, request.type) << std::flush;
+            outputFailed = outputFailed || !std::cout;
+        }
+    });
     CatchStopSignals();
 
     int status = kAllDone;
@@ -225,7 +174,7 @@ int RunConversion(ConvertOptions options) {
         std::cerr << ErrorLine(kProgram, error);
         status = kFileFailure;
     }
-    if (progress.OutputFailed() || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (outputFailed || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << kProgram << ": cannot write to standard output\n";
         return kFileFailure;
     }

@@ -1,6 +1,6 @@
 // konwpl-cli: the conversions of the window, from a terminal or a script. Without a command word
 // one run is one press of a type button over the files given (ConvertCommand); `inspect` tells
-// what files look like. The folder commands come beside it in the same way.
+// what files look like; `plan`, `migrate` and `restore` convert a whole folder and undo it.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -8,6 +8,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ConvertCommand.h"
+#include "cli/FolderCommands.h"
 #include "cli/Inspect.h"
 #include "cli/Terminal.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     const std::vector<CLI::Option*> conversion = AddConvertOptions(program, convert);
     InspectOptions inspect;
     const CLI::App* inspectCommand = AddInspectCommand(program, inspect, conversion);
+    FolderOptions folder;
+    const FolderCommands folderCommands = AddFolderCommands(program, folder, conversion);
 
     try {
         program.parse(argc, argv);
@@ -37,6 +40,15 @@ int main(int argc, char** argv) {
     }
     if (inspectCommand->parsed()) {
         return RunInspect(inspect, std::cout, std::cerr);
+    }
+    if (folderCommands.plan->parsed()) {
+        return RunPlan(folder, std::cout, std::cerr);
+    }
+    if (folderCommands.migrate->parsed()) {
+        return RunMigrate(folder, std::cout, std::cerr);
+    }
+    if (folderCommands.restore->parsed()) {
+        return RunRestore(folder, std::cout, std::cerr);
     }
     return RunConversion(convert);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/FileAnalysis.h"
+#include "convert/FileDigests.h"
 #include "convert/FilePlan.h"
 #include "convert/Guard.h"
 #include "convert/PathNames.h"
@@ -54,6 +55,16 @@ bool ConfirmOverwrite(const fs::path& destination, UserDialog& dialog) {
     return AskAbout(dialog, DialogTopic::Overwrite, text) == DialogAnswer::Yes;
 }
 
+// A backup holds the original of an earlier conversion in place: converted again, even into
+// another folder, it would stand there as if it were the file's present data.
+bool ConfirmBackupSource(const fs::path& source, UserDialog& dialog) {
+    const std::string text = "Plik " + DisplayPath(source.filename()) +
+                             " to kopia zapasowa z wcześniejszej konwersji: przechowuje plik "
+                             "sprzed tamtej konwersji, nie jego obecną postać.\rCzy na pewno go "
+                             "konwertować?";
+    return AskAbout(dialog, DialogTopic::BackupSource, text) == DialogAnswer::Yes;
+}
+
 // A file that its owner made read-only (on Windows the attribute, elsewhere no write bits) is
 // replaced only on a Yes of its own, whatever the other answers.
 bool ConfirmReadOnly(const fs::path& destination, UserDialog& dialog) {
@@ -84,13 +95,6 @@ std::string NotAFile(const fs::path& path, FileKind kind) {
             break;
     }
     return {};
-}
-
-// A name ending in "temp08", in any letter case: what a conversion in place leaves beside a file.
-bool IsBackupName(const fs::path& name) {
-    const std::u8string text = UpperCaseText(name.u8string());
-    const std::u8string suffix = UpperCaseText(kBackupSuffix);
-    return text.size() > suffix.size() && text.ends_with(suffix);
 }
 
 // A source that is not there. When its backup is, that backup is all that is left of the file:
@@ -198,6 +202,10 @@ FileReport Batch::Handle(const fs::path& source) {
         return {source, FileOutcome::Skipped};
     }
 
+    // Copied unchanged, a backup is only kept once more.
+    if (operation_.Converts() && IsBackupName(name) && !ConfirmBackupSource(source, dialog_)) {
+        return {source, FileOutcome::Skipped};
+    }
     // The backup's name is shared by every file whose name differs only in letter case: one of
     // theirs is never given up for this file.
     if (plan.InPlace() && FileExists(*plan.backup)) {
@@ -259,19 +267,21 @@ FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
     // With the encoding taken from the file, this file converts from it.
     FixedConversion fromFile(encodings.from, encodings.to);
     ConvertText& convert = request_.sourceFromFile ? fromFile : convert_;
+    FileDigests digests;
+    FileDigests* const digesting = request_.digests ? &digests : nullptr;
 
     switch (operation.kind) {
         case OperationKind::Copy:
-            report.records = CopyWithoutConversion(plan, lock, progress_);
+            report.records = CopyWithoutConversion(plan, lock, progress_, digesting);
             report.outcome = FileOutcome::Copied;
             break;
         case OperationKind::WholeText:
-            report.records = ConvertWholeText(plan, lock, convert, progress_);
+            report.records = ConvertWholeText(plan, lock, convert, progress_, digesting);
             report.outcome = FileOutcome::Converted;
             break;
         case OperationKind::Records: {
             const RecordFileResult result =
-                ConvertRecordFile(plan, lock, *operation.layout, convert, progress_);
+                ConvertRecordFile(plan, lock, *operation.layout, convert, progress_, digesting);
             report.records = result.records;
             report.droppedBytes = result.droppedBytes;
             report.outcome = FileOutcome::Converted;
@@ -280,7 +290,12 @@ FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
         case OperationKind::None:
             AskAbout(dialog_, DialogTopic::NoConverter, "Błąd konwersji.");
             report.outcome = FileOutcome::Refused;
-            break;
+            return report;
+    }
+    if (digesting != nullptr) {
+        const FileDigests::Digests made = digests.Finish();
+        report.sourceDigest = made.source;
+        report.writtenDigest = made.written;
     }
     return report;
 }

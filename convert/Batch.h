@@ -21,6 +21,9 @@ struct BatchRequest {
     // Each file converted from the encoding its own letters are written in (konwpl-cli's
     // --from auto), into the chosen target; a file whose letters give no verdict is skipped.
     bool sourceFromFile = false;
+    // Each file's report carries the SHA-256 of its source and of what was written, made while
+    // the bytes pass (a folder's conversion keeps them in its report, for the undo).
+    bool digests = false;
 };
 
 // Handles every file of the request in order, each at most once however it is named. For each

@@ -30,6 +30,12 @@ fs::path ThroughLink(const fs::path& path) {
 
 }  // namespace
 
+bool IsBackupName(const fs::path& name) {
+    const std::u8string text = UpperCaseText(name.filename().u8string());
+    const std::u8string suffix = UpperCaseText(kBackupSuffix);
+    return text.size() > suffix.size() && text.ends_with(suffix);
+}
+
 fs::path EngineDestination(const fs::path& name, const fs::path& destDir) {
     if constexpr (platform::kCaseBlindFileSystem) {
         return platform::UpperCasedPath(destDir / name);

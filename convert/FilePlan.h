@@ -35,6 +35,10 @@ struct FilePlan {
     bool InPlace() const { return backup.has_value(); }
 };
 
+// A name ending in "temp08", in any letter case: what a conversion in place leaves beside a file
+// (its backup), never a file of the user's to convert.
+bool IsBackupName(const std::filesystem::path& name);
+
 // The file that the engine writes for `name` in `destDir`: on Windows the upper-cased path; where
 // letter case tells files apart, a file of that name in any letter case, else a new one bearing
 // the upper-cased name.

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "charset/PlLetters.h"
 #include "convert/Operation.h"
+#include "convert/Sha256.h"
 
 namespace konwpl {
 
@@ -29,6 +31,9 @@ enum class DialogTopic {
     RecordSize,     // the size is not a whole number of records
     ReplaceBackup,  // an older backup exists: its Yes gives up the unconverted copy kept there
     Doubt,          // the file does not look like what was chosen (its type or its encoding)
+    BackupSource,   // a backup (NAMEtemp08) chosen as a source into another folder
+    Restore,        // the window's undo: the originals put back from their backups over the
+                    // converted files (konwpl-cli's restore is asked for by its command alone)
     ReadOnly,       // the file to be replaced is read-only: its Yes replaces it all the same
 };
 
@@ -107,6 +112,10 @@ struct FileReport {
     // Records converted; bytes written where the operation counts bytes (CountsBytes).
     std::uint64_t records = 0;
     std::uint64_t droppedBytes = 0;  // bytes after the last whole record, left out
+    // The SHA-256 of the whole source and of what was written, when the request asked for them
+    // and the file was written.
+    std::optional<Sha256Digest> sourceDigest;
+    std::optional<Sha256Digest> writtenDigest;
 };
 
 struct BatchReport {

@@ -20,7 +20,8 @@ enum class Consent {
     None,          // an OK box: there is nothing to agree to
     Routine,       // a file in the destination replaced, or the size check passed over (--yes)
     GiveUpBackup,  // an older backup, the only unconverted copy, given up (--replace-backup)
-    Doubt,         // a file converted that does not look like what was chosen (--force)
+    Doubt,         // a file converted that does not look like what was chosen, or a backup
+                   // converted as a source of its own (--force)
     ReadOnly,      // a file that its owner made read-only replaced all the same (--force)
 };
 
@@ -37,13 +38,15 @@ struct DialogForm {
 
 // One row per topic, in the order of DialogTopic.
 // clang-format off
-inline constexpr std::array<DialogForm, 7> kDialogForms{{
+inline constexpr std::array<DialogForm, 9> kDialogForms{{
     {DialogTopic::Message,       "Błąd",                   DialogIcon::Warning,  DialogButtons::Ok,    DialogAnswer::Ok, Consent::None},
     {DialogTopic::NoConverter,   "Brak konwertera",        DialogIcon::Error,    DialogButtons::Ok,    DialogAnswer::Ok, Consent::None},
     {DialogTopic::Overwrite,     "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::Routine},
     {DialogTopic::RecordSize,    "Błąd",                   DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::Routine},
     {DialogTopic::ReplaceBackup, "Zapytanie strategiczne", DialogIcon::Question, DialogButtons::YesNo, DialogAnswer::No, Consent::GiveUpBackup},
     {DialogTopic::Doubt,         "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::Doubt},
+    {DialogTopic::BackupSource,  "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::Doubt},
+    {DialogTopic::Restore,       "Pytanie zasadnicze",     DialogIcon::Question, DialogButtons::YesNo, DialogAnswer::No, Consent::Routine},
     {DialogTopic::ReadOnly,      "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::ReadOnly},
 }};
 // clang-format on

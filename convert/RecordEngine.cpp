@@ -18,7 +18,7 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
                                    const RecordLayout& layout, ConvertText& convert,
-                                   BatchProgress& progress) {
+                                   BatchProgress& progress, FileDigests* digests) {
     const std::size_t size = layout.size;
     const std::vector<FieldSpec> fields = PlaceTextFields(layout);
 
@@ -29,7 +29,7 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
     const std::uint64_t records = input.Size() / size;
     const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / size);
 
-    BlockStream blocks(input, output, perBlock * size, records * size);
+    BlockStream blocks(input, output, perBlock * size, records * size, 0, digests);
     std::vector<std::span<std::uint8_t>> texts(fields.size());  // of one record
     std::uint64_t done = 0;
     while (std::vector<std::uint8_t>* block = blocks.Next()) {
@@ -47,8 +47,16 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
         }
     }
     blocks.Finish();
+    const std::uint64_t dropped = input.Size() - records * size;
+    if (digests != nullptr && dropped > 0) {
+        // The bytes after the last whole record belong to the original all the same.
+        std::vector<std::uint8_t> rest(static_cast<std::size_t>(dropped));
+        input.Seek(records * size);
+        input.ReadExactly(rest);
+        digests->Read(rest);
+    }
     output.Commit();
-    return {records, input.Size() - records * size};
+    return {records, dropped};
 }
 
 }  // namespace konwpl

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "convert/FileDigests.h"
 #include "convert/FilePlan.h"
 #include "convert/JobInterfaces.h"
 #include "convert/files/AtomicWrite.h"
@@ -21,8 +22,9 @@ struct RecordFileResult {
 // destination is replaced only once the converted file is complete; in place the unconverted
 // file then becomes the backup. A failure of the file system is raised as FileError, and a stop
 // from `progress` as BatchStopped; either way the destination (and the backup) are as they were.
+// `digests`, when given, sees the whole source (the bytes left out too) and every byte written.
 RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
                                    const RecordLayout& layout, ConvertText& convert,
-                                   BatchProgress& progress);
+                                   BatchProgress& progress, FileDigests* digests = nullptr);
 
 }  // namespace konwpl

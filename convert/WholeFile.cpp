@@ -105,12 +105,15 @@ std::size_t WriteBreaksAsCrLf(std::span<const std::uint8_t> in, std::uint8_t* ou
 }  // namespace
 
 std::uint64_t CopyWithoutConversion(const FilePlan& plan, DestinationLock& lock,
-                                    BatchProgress& progress) {
+                                    BatchProgress& progress, FileDigests* digests) {
     InputFile& input = *plan.input;
     input.Seek(0);
     OutputFile output(lock, plan, /*keepTime=*/true);
+    if (digests != nullptr) {
+        digests->WrittenIsRead();
+    }
     // Exactly the bytes the file had when it was opened: one that has grown since has changed.
-    BlockStream blocks(input, output, kCopyBlockBytes, input.Size());
+    BlockStream blocks(input, output, kCopyBlockBytes, input.Size(), 0, digests);
     std::uint64_t copied = 0;
     while (const std::vector<std::uint8_t>* block = blocks.Next()) {
         copied += block->size();
@@ -125,7 +128,7 @@ std::uint64_t CopyWithoutConversion(const FilePlan& plan, DestinationLock& lock,
 }
 
 std::uint64_t ConvertWholeText(const FilePlan& plan, DestinationLock& lock, ConvertText& convert,
-                               BatchProgress& progress) {
+                               BatchProgress& progress, FileDigests* digests) {
     InputFile& input = *plan.input;
     input.Seek(0);
     OutputFile output(lock, plan);
@@ -134,7 +137,7 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, DestinationLock& lock, Conv
     // outlive it: a LF at the start of the next block belongs to that CR.
     // A block with lone CRs or LFs grows as they become pairs: its buffer has room for twice
     // the bytes, so that it never moves (and memory stays the same whatever the file's size).
-    BlockStream blocks(input, output, kTextBlockBytes, input.Size(), 2 * kTextBlockBytes);
+    BlockStream blocks(input, output, kTextBlockBytes, input.Size(), 2 * kTextBlockBytes, digests);
     std::vector<std::uint8_t> rewritten(2 * kTextBlockBytes);
     std::uint8_t last = kLF;  // the last byte read; an empty file needs no final break
     std::uint64_t read = 0;
@@ -160,6 +163,9 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, DestinationLock& lock, Conv
     if (last != kCR && last != kLF) {
         const std::uint8_t breakBytes[] = {kCR, kLF};
         output.Write(breakBytes);
+        if (digests != nullptr) {
+            digests->Written(breakBytes);
+        }
         written += 2;
     }
     output.Commit();

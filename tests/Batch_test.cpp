@@ -283,6 +283,32 @@ TEST_F(BatchTest, AFileIsConvertedOnceHoweverOftenItIsNamed) {
     }
 }
 
+// A backup chosen as a source into another folder holds the file as it was before an earlier
+// conversion: it is converted only on a Yes to a question whose default is No; copied unchanged,
+// it is only kept once more.
+TEST_F(BatchTest, ABackupIntoAnotherFolderIsAskedAbout) {
+    WriteBytes(source / "A.REKtemp08", AddressFile(1));
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        dialog = ScriptedDialog({answer});
+        const std::vector<FileReport> files = Run(tdAdresy, {source / "A.REKtemp08"}, dest);
+        ASSERT_EQ(dialog.asked.size(), 1u);
+        const testing::Question& asked = dialog.asked.front();
+        EXPECT_EQ(asked.topic, DialogTopic::BackupSource);
+        EXPECT_EQ(FormOf(asked.topic).byDefault, DialogAnswer::No);
+        EXPECT_NE(asked.text.find("A.REKtemp08 to kopia zapasowa"), std::string::npos);
+        EXPECT_EQ(files.at(0).outcome,
+                  answer == DialogAnswer::Yes ? FileOutcome::Converted : FileOutcome::Skipped);
+        EXPECT_EQ(fs::exists(dest / "A.REKTEMP08"), answer == DialogAnswer::Yes);
+    }
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+    dialog = ScriptedDialog({}, DialogAnswer::No);
+    EXPECT_EQ(Run(tdNone, {source / "A.REKtemp08"}, dest).at(0).outcome, FileOutcome::Copied);
+    EXPECT_TRUE(dialog.asked.empty());
+}
+
 // Where only the backup is left (a run stopped between two renames by an older konwpl, or the
 // file deleted), the backup is the only copy: say so, and change nothing.
 TEST_F(BatchTest, WhenOnlyTheBackupIsLeftNothingIsTouched) {
@@ -600,11 +626,13 @@ TEST_F(BatchTest, ADestinationNamedAsABackupIsGivenUpOnlyOnTheBackupQuestion) {
     dialog = ScriptedDialog({}, DialogAnswer::Yes, {DialogTopic::ReplaceBackup});
     auto reports = Run(tdAdresy, {source / "A.REKtemp08"}, dest);
     EXPECT_EQ(reports[0].outcome, FileOutcome::Skipped);
-    ASSERT_EQ(dialog.asked.size(), 2u);
-    EXPECT_EQ(dialog.asked[0].topic, DialogTopic::Overwrite);
-    EXPECT_EQ(dialog.asked[1].topic, DialogTopic::ReplaceBackup);
-    EXPECT_EQ(dialog.asked[1].caption, "Zapytanie strategiczne");
-    EXPECT_EQ(dialog.asked[1].text,
+    // The backup chosen as a source is asked about first, then its destination.
+    ASSERT_EQ(dialog.asked.size(), 3u);
+    EXPECT_EQ(dialog.asked[0].topic, DialogTopic::BackupSource);
+    EXPECT_EQ(dialog.asked[1].topic, DialogTopic::Overwrite);
+    EXPECT_EQ(dialog.asked[2].topic, DialogTopic::ReplaceBackup);
+    EXPECT_EQ(dialog.asked[2].caption, "Zapytanie strategiczne");
+    EXPECT_EQ(dialog.asked[2].text,
               "Wykryto isttnienie kopii zapasowej pliku\r" +
                   DisplayPath(EngineDestination("A.REKtemp08", dest)) +
                   "\rOznacza to, że konwersja była już dokonana na tym pliku."

@@ -386,11 +386,15 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
 void OutputFile::Commit() {
     Finish();
     lock_.CheckHeld();
-    plan_.input->CheckUnchanged();
+    if (plan_.input) {
+        plan_.input->CheckUnchanged();
+    }
     if (plan_.InPlace()) {
         ReplaceKeepingBackup(*plan_.backup);
     } else {
-        plan_.input->Close();
+        if (plan_.input) {
+            plan_.input->Close();
+        }
         Replace();
     }
     platform::FlushFolder(destination_.parent_path());
@@ -407,8 +411,9 @@ void OutputFile::Finish() {
     if (plan_.keepReadOnly) {
         like.mode &= ~std::uint32_t{0222};
     }
-    if (const std::error_code error =
-            platform::TakeOverFacts(file_, like, plan_.input->Native(), replaced, keepTime_)) {
+    if (const std::error_code error = platform::TakeOverFacts(
+            file_, like, plan_.input ? plan_.input->Native() : platform::kNoFile, replaced,
+            keepTime_)) {
         if (error == std::errc::operation_not_supported) {
             throw FileError(Step::Write, destination_, FileCause::RightsNotKept, error);
         }

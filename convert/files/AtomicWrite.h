@@ -82,7 +82,8 @@ public:
     // Writes `plan`'s destination, under `lock`, which must be the destination's. The result
     // takes what the source had (TakeOverFacts): its permissions and access list, its group
     // and owner where the program may give them; with `keepTime` also its time of change (the
-    // copy without conversion).
+    // copy without conversion). A plan without a source (a file of the program's own, such as a
+    // folder's report) gives the result the permissions of `plan.facts` alone.
     OutputFile(DestinationLock& lock, const FilePlan& plan, bool keepTime = false);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;

@@ -5,8 +5,8 @@
 namespace konwpl {
 
 BlockStream::BlockStream(InputFile& input, OutputFile& output, std::size_t blockBytes,
-                         std::uint64_t length, std::size_t roomBytes)
-    : input_(input), output_(output), blockBytes_(blockBytes), length_(length) {
+                         std::uint64_t length, std::size_t roomBytes, BlockWatcher* watcher)
+    : input_(input), output_(output), blockBytes_(blockBytes), length_(length), watcher_(watcher) {
     for (Block& block : blocks_) {
         block.reserve(std::max(blockBytes, roomBytes));
         empty_.push_back(&block);
@@ -79,6 +79,9 @@ void BlockStream::ReadBlocks() {
             } else {
                 input_.ReadExactly(block);
             }
+            if (watcher_ != nullptr) {
+                watcher_->Read(block);
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -109,6 +112,9 @@ void BlockStream::WriteBlocks() {
         std::exception_ptr failure;
         try {
             output_.Write(block);
+            if (watcher_ != nullptr) {
+                watcher_->Written(block);
+            }
         } catch (...) {
             failure = std::current_exception();
         }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,16 @@
 #include "convert/files/InputFile.h"
 
 namespace konwpl {
+
+// Sees the bytes as they pass, in the order of the file: each block as it is read, on the
+// reading thread, and each block as it is written, on the writing thread. A digest of the source
+// and of what is written is made this way, without either being read a second time.
+class BlockWatcher {
+public:
+    virtual ~BlockWatcher() = default;
+    virtual void Read(std::span<const std::uint8_t> block) = 0;
+    virtual void Written(std::span<const std::uint8_t> block) = 0;
+};
 
 // Carries a source's blocks to a destination on two threads of its own, one reading ahead and
 // one writing behind, so that the caller has only to convert each block in between: while it
@@ -29,9 +40,11 @@ public:
 
     // Reads `input` in blocks of `blockBytes`: exactly `length` bytes (fewer fail as a file that
     // has shrunk under the reader), or with kToTheEnd all there is. The bytes go to `output`.
-    // A block may grow to `roomBytes` in the caller's hands without its buffer moving.
+    // A block may grow to `roomBytes` in the caller's hands without its buffer moving. A
+    // `watcher` sees every block read and written.
     BlockStream(InputFile& input, OutputFile& output, std::size_t blockBytes,
-                std::uint64_t length = kToTheEnd, std::size_t roomBytes = 0);
+                std::uint64_t length = kToTheEnd, std::size_t roomBytes = 0,
+                BlockWatcher* watcher = nullptr);
     // Stops both threads after the block each is on; blocks not written by then never are.
     ~BlockStream();
     BlockStream(const BlockStream&) = delete;
@@ -55,6 +68,7 @@ private:
     OutputFile& output_;
     const std::size_t blockBytes_;
     const std::uint64_t length_;
+    BlockWatcher* const watcher_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

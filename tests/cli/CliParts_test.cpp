@@ -105,6 +105,10 @@ TEST(TerminalDialog, YesNoQuestionsByPolicyTopicAndTypedAnswer) {
          "tak (--replace-backup)\n"},
         {"--yes, doubt", kYes, Doubt, "", DialogAnswer::No, "nie (--force answers Yes)\n"},
         {"--force", kForce, Doubt, "", DialogAnswer::Yes, "tak (--force)\n"},
+        // A backup converted as a source of its own: as doubtful as a file already converted.
+        {"--yes, backup source", kYes, BackupSource, "", DialogAnswer::No,
+         "nie (--force answers Yes)\n"},
+        {"--force, backup source", kForce, BackupSource, "", DialogAnswer::Yes, "tak (--force)\n"},
         {"--no", kNo, Overwrite, "t\n", DialogAnswer::No, "nie (--no)\n"},
         {"script", kScript, Overwrite, "t\n", DialogAnswer::No, "nie (--yes answers Yes)\n"},
         {"user t", kUser, Overwrite, "t\n", DialogAnswer::Yes, ""},

@@ -149,6 +149,28 @@ TEST_F(KonwplCli, InPlaceAgainGivesUpTheBackupOnlyWithReplaceBackup) {
     EXPECT_EQ(FolderEntries(src()), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
 }
 
+// A backup chosen as a source into another folder holds the file as it was before an earlier
+// conversion: the question is printed and answered No, also under --yes; --force converts it.
+TEST_F(KonwplCli, ABackupChosenAsASourceIsAskedAbout) {
+    WriteBytes(src() / "ADRESY.REKtemp08", AddressRecord());
+    const std::vector<std::string> args = {"--yes", "-t",           "17",
+                                           "-d",    out().string(), Src("ADRESY.REKtemp08")};
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kSkipped);
+    EXPECT_TRUE(Contains(run.err,
+                         "[Pytanie zasadnicze]\nPlik ADRESY.REKtemp08 to kopia zapasowa "
+                         "z wcześniejszej konwersji"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "nie (--force answers Yes)")) << run.err;
+    EXPECT_TRUE(FolderEntries(out()).empty());
+
+    std::vector<std::string> forced = args;
+    forced.insert(forced.begin(), "--force");
+    EXPECT_EQ(Cli(forced).status, kDone);
+    EXPECT_EQ(ReadBytes(out() / "ADRESY.REKTEMP08"), ConvertedAddressRecord());
+    EXPECT_EQ(ReadBytes(src() / "ADRESY.REKtemp08"), AddressRecord());
+}
+
 // Polish letters in the names of the folders and the files, as a user in Łódź has them: read
 // from the command line, named in the report and in the questions, upper-cased for the file
 // written (ą to Ą), and the backup named after the file.
@@ -485,8 +507,9 @@ TEST_F(KonwplCli, PlantedSideFilesAreNamedAndNothingIsChanged) {
 TEST_F(KonwplCli, ADestinationNamedAsABackupIsGivenUpOnlyWithReplaceBackup) {
     WriteBytes(src() / "ADRESY.REKtemp08", AddressRecord());
     WriteBytes(out() / "ADRESY.REKtemp08", {7});
-    std::vector<std::string> args = {"--yes", "-t",           "adresy",
-                                     "-d",    out().string(), Src("ADRESY.REKtemp08")};
+    // --force: a backup chosen as a source is converted only with it.
+    std::vector<std::string> args = {
+        "--yes", "--force", "-t", "adresy", "-d", out().string(), Src("ADRESY.REKtemp08")};
     CliRun run = Cli(args);
     EXPECT_EQ(run.status, kSkipped);
     EXPECT_TRUE(Contains(run.err, "nie (--replace-backup answers Yes)")) << run.err;
