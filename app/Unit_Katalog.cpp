@@ -279,8 +279,10 @@ void Tfrm_Katalog::ShowRow(int row) {
                  {PlCharset::CP852, PlCharset::Mazovia, PlCharset::Win1250}) {
                 from->addItem(CharsetText(charset), int(charset));
             }
-            connect(type, &QComboBox::currentIndexChanged, this, [this, row] { RowChosen(row); });
-            connect(from, &QComboBox::currentIndexChanged, this, [this, row] { RowChosen(row); });
+            // Picking the entry shown counts too: a row may show what the plan reads without
+            // taking it as settled.
+            connect(type, &QComboBox::activated, this, [this, row] { RowChosen(row); });
+            connect(from, &QComboBox::activated, this, [this, row] { RowChosen(row); });
             tbl_Plan->setCellWidget(row, kTyp, type);
             tbl_Plan->setCellWidget(row, kKodowanie, from);
         }

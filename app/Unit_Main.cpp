@@ -190,7 +190,7 @@ constexpr GridButton kStandardButtons[] = {
     {2, &M::btn_RRK,        "btn_RRK",        "Rej. Rap. Kasowego",  tdRRK,        kUsual},
     {2, &M::btn_Konfig,     "btn_Konfig",     "Konfiguracja",        tdKonfig,     kUsual},
     {2, &M::btn_O,          "btn_O",          "O programie ...",     Press::About, kUsual},
-    {2, &M::btn_Katalog,    "btn_Katalog",    "Cały katalog…",       Press::Folder, kUsual},
+    {2, &M::btn_Katalog,    "btn_Katalog",    "Cały katalog…",       Press::Folder, kNarrow},
     {3, &M::btn_Generator,  "btn_Generator",  "Generator faktur",    tdGenerator,  kUsual},
     {3, &M::btn_Zam,        "btn_Zam",        "Zamówienia",          tdZam,        kUsual},
     {3, &M::btn_PZ,         "btn_PZ",         "PZ,WZ,MM,PW",         tdRuch,       kUsual},
@@ -553,10 +553,11 @@ void Tfrm_Main::createButtonGrid() {
         // The export edition's rows have no free cell: the button follows the target encoding,
         // and the keyboard reaches it there.
         btn_Katalog = NewButton(pnl_12, "btn_Katalog", QStringLiteral("Cały katalog…"));
-        FitToText(btn_Katalog, {kUsual, kButtonHeight});
+        btn_Katalog->setFont(WindowFont());  // as the grid's buttons, not the strip's lettering
+        btn_Katalog->setPalette(pnl_8->palette());
+        FitToText(btn_Katalog, {kNarrow, kButtonHeight});
         connect(btn_Katalog, &QPushButton::clicked, this, &Tfrm_Main::btn_KatalogClick);
         auto* strip = static_cast<QHBoxLayout*>(pnl_12->layout());
-        strip->insertSpacing(strip->count() - 1, 16);
         strip->insertWidget(strip->count() - 1, btn_Katalog);
         setTabOrder(cbb_2, btn_Katalog);
     }
