@@ -19,6 +19,7 @@
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
 #include "app/ScreenFit.h"
+#include "app/TextFit.h"
 #include "app/Unit_Main.h"
 #include "app/Unit_Postep.h"
 #include "convert/FolderMigration.h"
@@ -31,9 +32,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const QSize kDesigned(900, 560);
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
 
-// The widths the columns start at; the reason (and, after a run, the result) takes the rest.
-constexpr int kWidths[Tfrm_Katalog::kColumns] = {150, 150, 85, 110, 150, 260, 200};
+// The widths the columns start at; the reason (after a run, the result in its place) takes the
+// rest.
+constexpr int kWidths[Tfrm_Katalog::kColumns] = {130, 125, 80, 100, 130, 200, 200};
 
 const QString kNothing = QStringLiteral("—");
 
@@ -153,6 +157,9 @@ Tfrm_Katalog::Tfrm_Katalog(Edition edition, QWidget* parent) : QDialog(parent), 
     btn_Raport = NewButton(this, "btn_Raport", QStringLiteral("Otwórz raport"));
     btn_Raport->setEnabled(false);
     btn_Zamknij = NewButton(this, "btn_Zamknij", QStringLiteral("Zamknij"));
+    for (QPushButton* button : {btn_Konwertuj, btn_Przywroc, btn_Raport, btn_Zamknij}) {
+        FitToText(button, {kButtonWidth, kButtonHeight});
+    }
     connect(btn_Konwertuj, &QPushButton::clicked, this, &Tfrm_Katalog::btn_KonwertujClick);
     connect(btn_Przywroc, &QPushButton::clicked, this, &Tfrm_Katalog::btn_PrzywrocClick);
     connect(btn_Raport, &QPushButton::clicked, this, &Tfrm_Katalog::btn_RaportClick);
@@ -228,6 +235,7 @@ void Tfrm_Katalog::ShowPlan() {
 
     tbl_Plan->clearContents();
     tbl_Plan->setRowCount(int(plan_.entries.size()));
+    tbl_Plan->setColumnHidden(kPowod, false);
     tbl_Plan->setColumnHidden(kWynik, true);
     for (int row = 0; row < tbl_Plan->rowCount(); ++row) {
         ShowRow(row);
@@ -415,8 +423,9 @@ void Tfrm_Katalog::btn_KonwertujClick() {
     }
     carriedOut_ = true;
     if (report.rows.size() == plan_.entries.size()) {
+        // What became of each file in place of why it was planned so: the report keeps both.
+        tbl_Plan->setColumnHidden(kPowod, true);
         tbl_Plan->setColumnHidden(kWynik, false);
-        tbl_Plan->setColumnWidth(kPowod, kWidths[kPowod]);
         for (int row = 0; row < tbl_Plan->rowCount(); ++row) {
             ShowRow(row);
             tbl_Plan->setItem(row, kWynik,
