@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "app/BatchFollow.h"
@@ -33,6 +34,7 @@ namespace {
 
 const QSize kDesigned(900, 560);
 constexpr int kButtonWidth = 90;
+constexpr int kSelectorExtra = 40;
 constexpr int kButtonHeight = 25;
 
 // The widths the columns start at; the reason (after a run, the result in its place) takes the
@@ -135,11 +137,14 @@ Tfrm_Katalog::Tfrm_Katalog(Edition edition, QWidget* parent) : QDialog(parent), 
     tbl_Plan->verticalHeader()->hide();
     QHeaderView* header = tbl_Plan->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setStretchLastSection(true);
+    header->setStretchLastSection(false);
     header->setHighlightSections(false);
     for (int column = 0; column < kColumns; ++column) {
         tbl_Plan->setColumnWidth(column, kWidths[column]);
     }
+    // The reason (after a run, the result) takes what the other columns leave.
+    header->setSectionResizeMode(kPowod, QHeaderView::Stretch);
+    header->setSectionResizeMode(kWynik, QHeaderView::Stretch);
     tbl_Plan->setColumnHidden(kWynik, true);
 
     lbl_Raport = NewLabel(this, "lbl_Raport");
@@ -240,6 +245,20 @@ void Tfrm_Katalog::ShowPlan() {
     for (int row = 0; row < tbl_Plan->rowCount(); ++row) {
         ShowRow(row);
     }
+    // The type selectors show the longest caption whole.
+    int typeWidth = kWidths[kTyp];
+    for (int row = 0; row < tbl_Plan->rowCount(); ++row) {
+        if (const QComboBox* type = TypeSelector(row)) {
+            // The caption, the selector's frame and its arrow.
+            for (int entry = 0; entry < type->count(); ++entry) {
+                typeWidth = std::max(
+                    typeWidth,
+                    type->fontMetrics().horizontalAdvance(type->itemText(entry)) + kSelectorExtra);
+            }
+            break;
+        }
+    }
+    tbl_Plan->setColumnWidth(kTyp, typeWidth);
     tbl_Plan->resizeRowsToContents();
     ShowSummary();
     btn_Przywroc->setEnabled(!FolderReports(plan_.folder).empty());
