@@ -12,6 +12,7 @@
 #include "app/BatchReportText.h"
 #include "app/Fonts.h"
 #include "charset/CodePages.h"
+#include "convert/Guard.h"
 
 using namespace konwpl;
 
@@ -185,12 +186,21 @@ void Tfrm_Podglad::ShowLetters() {
             << QStringLiteral("%1 %2").arg(NameOf(charset)).arg(letters.Evidence(charset).letters);
         any += letters.Evidence(charset).letters;
     }
-    const std::optional<PlCharset> verdict = letters.Verdict();
+    const EncodingVerdict found = preview_.analysis.Encoding();
+    const std::optional<PlCharset> verdict = Verdict();
+    const QString encoding = QString::fromUtf8(EncodingName(found.encoding));
     QString text;
-    if (any == 0) {
+    if (found.encoding == TextEncoding::NotText) {
+        text = QStringLiteral("to nie jest tekst: są w nim bajty sterujące.");
+    } else if (any == 0) {
         text = QStringLiteral("w tekstach nie ma bajtów polskich liter.");
     } else if (verdict) {
         text = QStringLiteral("zapisane w standardzie %1.").arg(NameOf(*verdict));
+    } else if (found.encoding == TextEncoding::Utf8 || found.encoding == TextEncoding::Iso8859_2) {
+        text = QStringLiteral("zapisane w %1, którego program nie konwertuje.").arg(encoding);
+    } else if (found.encoding == TextEncoding::Mixed) {
+        text = QStringLiteral("zapisane w kilku standardach: %1.")
+                   .arg(QString::fromStdString(MixedParts(preview_.analysis, found)));
     } else {
         text = QStringLiteral("standardu nie da się rozpoznać.");
     }

@@ -30,7 +30,9 @@ public:
               konwpl::PlCharset shownIn);
 
     // The encoding the letters' verdict names, if there is one.
-    std::optional<konwpl::PlCharset> Verdict() const { return preview_.analysis.letters.Verdict(); }
+    std::optional<konwpl::PlCharset> Verdict() const {
+        return preview_.analysis.Encoding().Charset();
+    }
 
     QLabel* lbl_Plik;         // the file's name, size and records
     QLabel* lbl_Typy;         // the types that fit it best

@@ -28,7 +28,8 @@ std::optional<TTypDokumentu> ParseCode(std::string_view text) {
     for (char c : text) {
         code = code * 10 + (c - '0');
     }
-    if (code > 255) {
+    // A code that no type bears (above 21) is a mistake, not a type to refuse.
+    if (code >= kTypeCount) {
         return std::nullopt;
     }
     return static_cast<TTypDokumentu>(code);

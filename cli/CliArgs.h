@@ -12,8 +12,9 @@
 namespace konwpl::cli {
 
 // A type name with or without its "td" prefix, in any letter case ("tdAdresy", "adresy",
-// "ADRESY"), or a code from 0 to 255 in decimal digits. Codes without a converter (6, 19, above
-// 21) are accepted here: the batch refuses them, as the window's buttons would.
+// "ADRESY"), or its code from 0 to 21 in decimal digits. The types without a converter (6, 19)
+// are accepted here: the batch refuses them, as the window's buttons would. No type bears a code
+// above 21.
 std::optional<TTypDokumentu> ParseDocumentType(std::string_view text);
 
 // "CP-852", "MAZovia" or "WIN1250" in any letter case, and "cp852", "mazovia", "win1250",

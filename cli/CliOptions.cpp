@@ -74,7 +74,8 @@ std::string OneLine(std::string text) {
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
-    return text;
+    // It may repeat a word of the command line, whatever bytes that holds.
+    return VisibleText(text);
 }
 
 CLI::App* AddCommand(CLI::App& program, const std::string& name, const std::string& description,

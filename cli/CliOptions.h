@@ -32,7 +32,8 @@ CLI::Validator CharsetValidator(bool automaticToo = false);
 // A folder that exists.
 CLI::Validator FolderValidator();
 
-// A message of CLI11 on one line, without the spaces at its end.
+// A message of CLI11 on one line, without the spaces at its end, and with whatever a terminal
+// must not be given escaped (VisibleText).
 std::string OneLine(std::string text);
 
 // Adds a command to `program`, whose options without a command are the conversion's own: those

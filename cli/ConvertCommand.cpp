@@ -88,11 +88,11 @@ std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& o
     CLI::Option* yesFlag = add(program.add_flag(
         "--yes", answers.yes, "Answer Yes to replacing a destination and to the size question"));
     add(program.add_flag("--replace-backup", answers.replaceBackup,
-                         "In place, give up an older NAMEtemp08 backup for the new one"));
+                         "Give up a NAMEtemp08 backup: in place the older one, or a destination"));
     add(program.add_flag("--force", answers.force,
                          "Convert also a file that does not look as chosen: converted already or "
                          "part of the way, in another encoding, of another type or edition, or a "
-                         "NAMEtemp08 backup"));
+                         "NAMEtemp08 backup; and replace a read-only file"));
     add(program.add_flag("--no", answers.no, "Answer No to every question"))->excludes(yesFlag);
     add(program.add_flag("-v,--verbose", options.verbose,
                          "Print one line per file as it is done: name, type, records converted"));
@@ -107,9 +107,10 @@ std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& o
         "\nEncodings: CP-852 (cp852), MAZovia, WIN1250 (cp1250), in any letter case.\n"
         "\nIn place (--dest is the files' own folder) each file is first kept as NAMEtemp08.\n"
         "An older NAMEtemp08 holds the only unconverted copy: only --replace-backup, or the\n"
-        "user's own Yes, gives it up. A file that does not look as chosen (converted already\n"
-        "or part of the way, in another encoding, of another type or edition), or a\n"
-        "NAMEtemp08 backup chosen as a source, is asked about; only --force converts it.\n"
+        "user's own Yes, gives it up, in place or as a destination. A file that does not look\n"
+        "as chosen (converted already or part of the way, in another encoding, of another\n"
+        "type or edition), or a NAMEtemp08 backup chosen as a source, is asked about; only\n"
+        "--force converts it, and only --force replaces a read-only file.\n"
         "Questions no option answers are asked on the terminal, or answered No when\n"
         "standard input is not one or --yes is given.\n"
         "\nkonwpl-cli inspect [--eksport] [-t TYPE] [--from ENC] [--json] FILE... tells each\n"
@@ -119,7 +120,8 @@ std::vector<CLI::Option*> AddConvertOptions(CLI::App& program, ConvertOptions& o
         "[--replace-backup] DIR does it, konwpl-cli restore DIR undoes it in place.\n"
         "\nExit status: 0 every file converted or copied; 1 a file skipped (a No, or a type\n"
         "without converter); 2 a usage error; 3 a file-system failure ended the run, or the\n"
-        "output could not be written; 130 or 143 stopped by Ctrl+C or SIGTERM.");
+        "output could not be written; 130, 143 or 129 stopped by Ctrl+C, SIGTERM or the\n"
+        "terminal closing.");
     return added;
 }
 

@@ -57,8 +57,9 @@ std::array<std::string, 6> Cells(const FolderEntry& entry) {
 
 // How many characters a UTF-8 text shows: every byte but those that continue a character.
 std::size_t Width(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string PlanText(const FolderPlan& plan) {
@@ -90,8 +91,8 @@ std::string PlanText(const FolderPlan& plan) {
         }
         text += line + '\n';
     }
-    text += std::to_string(plan.entries.size()) + " files: " +
-            std::to_string(plan.Count(FolderAction::Convert)) + " convert, " +
+    text += std::to_string(plan.entries.size()) +
+            " files: " + std::to_string(plan.Count(FolderAction::Convert)) + " convert, " +
             std::to_string(plan.Count(FolderAction::Copy)) + " copy, " +
             std::to_string(plan.Count(FolderAction::Skip)) + " skip, " +
             std::to_string(plan.Count(FolderAction::Ask)) + " ask\n";
@@ -123,7 +124,8 @@ std::string PlanRowJson(const FolderEntry& entry) {
     const std::optional<PlCharset> charset = entry.read ? entry.encoding.Charset() : std::nullopt;
     json += ",\"encoding\":" + (charset ? JsonString(CharsetName(*charset)) : std::string("null"));
     json += ",\"verdict\":" + (entry.read ? JsonString(VerdictName(entry)) : std::string("null"));
-    json += ",\"from\":" + (entry.from ? JsonString(CharsetName(*entry.from)) : std::string("null"));
+    json +=
+        ",\"from\":" + (entry.from ? JsonString(CharsetName(*entry.from)) : std::string("null"));
     json += ",\"action\":" + JsonString(ActionName(entry.action));
     json += ",\"reason\":" + JsonString(entry.reason);
     return json + "}";
@@ -182,7 +184,7 @@ FolderCommands AddFolderCommands(CLI::App& program, FolderOptions& options,
         "action, result and the SHA-256 of the original and of what was written.\n"
         "Exit status: 0 every file planned was converted or copied and none was left; 1 files\n"
         "were left; 2 a usage error; 3 a file-system failure ended the run (the files before\n"
-        "it stay done); 130 or 143 stopped by Ctrl+C or SIGTERM.");
+        "it stay done); 130, 143 or 129 stopped by Ctrl+C, SIGTERM or the terminal closing.");
 
     CLI::App* restore = AddCommand(program, "restore",
                                    "Puts back the originals of the files that the last migrate of "

@@ -152,9 +152,28 @@ std::string JsonString(std::string_view text) {
     return json + '"';
 }
 
+namespace {
+
+// The file as the user named it, shown safely (DisplayPath).
+std::string FileShown(std::string_view file) {
+    return DisplayPath(PathFromUtf8(file));
+}
+
+// The start of the file's JSON object: its name as shown, always valid UTF-8, and the exact
+// bytes of the name, in hexadecimal.
+std::string FileJson(std::string_view file) {
+    std::string bytes;
+    for (const char byte : file) {
+        bytes += Hex(static_cast<unsigned char>(byte), "%02x");
+    }
+    return "{\"file\":" + JsonString(FileShown(file)) + ",\"file_bytes\":\"" + bytes + '"';
+}
+
+}  // namespace
+
 std::string InspectText(const FileAnalysis& analysis, std::string_view file,
                         std::optional<PlCharset> shownIn) {
-    std::string text = std::string(file) + '\n';
+    std::string text = FileShown(file) + '\n';
     text +=
         "  size      " + std::to_string(analysis.size) + " bytes, " + RecordsText(analysis) + '\n';
     if (analysis.bytesRead < analysis.size) {
@@ -177,7 +196,7 @@ std::string InspectText(const FileAnalysis& analysis, std::string_view file,
     const TextEncoding shown = ShownIn(verdict, shownIn);
     label = "  text      ";
     for (const std::string& sample : analysis.samples) {
-        text += label + '"' + Shown(sample, shown) + "\"\n";
+        text += label + '"' + VisibleText(Shown(sample, shown)) + "\"\n";
         label = "            ";
     }
     if (!analysis.samples.empty()) {
@@ -194,7 +213,7 @@ std::string InspectJson(const FileAnalysis& analysis, std::string_view file,
     const auto typeJson = [](TTypDokumentu type) {
         return "\"code\":" + std::to_string(type) + ",\"name\":" + JsonString(TypeName(type));
     };
-    std::string json = "{\"file\":" + JsonString(file);
+    std::string json = FileJson(file);
     json += ",\"size\":" + std::to_string(analysis.size);
     json += ",\"read\":" + std::to_string(analysis.bytesRead);
     json += ",\"type\":{" + typeJson(analysis.type) + "}";
@@ -279,8 +298,7 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
             out.flush();
             err << ErrorLine(kCommand, error);
             if (json) {
-                out << "{\"file\":" << JsonString(file)
-                    << ",\"error\":" << JsonString(ErrorText(error)) << "}\n";
+                out << FileJson(file) << ",\"error\":" << JsonString(ErrorText(error)) << "}\n";
             }
             status = kFileFailure;
         }

@@ -49,10 +49,10 @@ inline constexpr std::string_view kEraseLineEnd = "\x1b[K";
 // whole character.
 std::size_t WholeConsoleText(std::string_view text);
 
-// From here on Ctrl+C and a request to end (SIGINT, SIGTERM; Ctrl+Break on Windows) do not end
-// the program at once: they are noted, so that the conversion stops between two blocks and
-// leaves no file half-written. A second one ends the program at once. A closed pipe on standard
-// output becomes a failed write instead of ending the program.
+// From here on Ctrl+C, a request to end and the terminal closing (SIGINT, SIGTERM, SIGHUP;
+// Ctrl+Break on Windows) do not end the program at once: they are noted, so that the conversion
+// stops between two blocks and leaves no file half-written. A second one ends the program at once.
+// A closed pipe on standard output becomes a failed write instead of ending the program.
 void CatchStopSignals();
 // The signal that asked to stop, or 0.
 int StopSignal();

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/Terminal.h"
 #include "convert/Questions.h"
 
 namespace konwpl::cli {
@@ -52,6 +53,7 @@ Answerer AnswererOf(const AnswerPolicy& policy, Consent consent) {
         case Consent::GiveUpBackup:
             return {"--replace-backup", policy.replaceBackup};
         case Consent::Doubt:
+        case Consent::ReadOnly:
             return {"--force", policy.force};
         case Consent::None:
             break;
@@ -92,6 +94,12 @@ DialogAnswer TerminalDialog::ReadAnswer() {
         out_.flush();
         std::string line;
         if (!std::getline(in_, line)) {
+            // Ctrl+C, a request to end or the terminal closed while the question waited: the
+            // run stops, as between two blocks, rather than taking it for a No.
+            if (StopSignal() != 0) {
+                out_ << '\n';
+                throw BatchStopped{};
+            }
             out_ << "nie (end of input)\n";
             return DialogAnswer::No;
         }

@@ -17,7 +17,7 @@ struct AnswerPolicy {
     bool yes = false;            // --yes: Consent::Routine (the overwrite and size questions)
     bool no = false;             // --no: every question
     bool replaceBackup = false;  // --replace-backup: Consent::GiveUpBackup
-    bool force = false;          // --force: Consent::Doubt
+    bool force = false;          // --force: Consent::Doubt and Consent::ReadOnly
     bool terminal = false;       // standard input is a terminal
 };
 

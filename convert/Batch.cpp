@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "convert/FileAnalysis.h"
 #include "convert/FileDigests.h"
@@ -20,6 +21,7 @@
 namespace konwpl {
 
 namespace fs = std::filesystem;
+using platform::FileFacts;
 using platform::FileKind;
 
 namespace {
@@ -61,6 +63,14 @@ bool ConfirmBackupSource(const fs::path& source, UserDialog& dialog) {
                              "sprzed tamtej konwersji, nie jego obecną postać.\rCzy na pewno go "
                              "konwertować?";
     return AskAbout(dialog, DialogTopic::BackupSource, text) == DialogAnswer::Yes;
+}
+
+// A file that its owner made read-only (on Windows the attribute, elsewhere no write bits) is
+// replaced only on a Yes of its own, whatever the other answers.
+bool ConfirmReadOnly(const fs::path& destination, UserDialog& dialog) {
+    const std::string text =
+        "Plik " + DisplayPath(destination) + " jest tylko do odczytu!\rCzy na pewno go nadpisać?!";
+    return AskAbout(dialog, DialogTopic::ReadOnly, text) == DialogAnswer::Yes;
 }
 
 bool ConfirmRecordSize(const fs::path& name, UserDialog& dialog) {
@@ -116,8 +126,7 @@ private:
         Tell(dialog_, why);
         return {source, FileOutcome::Refused};
     }
-    FileReport ConvertOneFile(const fs::path& name, const FilePlan& plan,
-                              const DestinationLock& lock);
+    FileReport ConvertOneFile(const fs::path& name, const FilePlan& plan, DestinationLock& lock);
     bool LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair& encodings);
 
     const BatchRequest& request_;
@@ -143,11 +152,18 @@ FileReport Batch::Handle(const fs::path& source) {
     plan.operation = operation_;
 
     // A backup converted in place would get a backup of its own, and the file it keeps would
-    // be converted: it is left alone (into another folder it converts like any file).
+    // be converted: it is left alone (into another folder it converts like any file), also when
+    // it is reached through a link.
     if (plan.InPlace() && IsBackupName(name)) {
         return Refused(source, "Plik " + DisplayPath(source) +
                                    " to kopia zapasowa z wcześniejszej konwersji: nie będzie "
                                    "konwertowany w miejscu, pominięto go.");
+    }
+    if (plan.InPlace() && IsBackupName(plan.source.filename())) {
+        return Refused(source, "Plik " + DisplayPath(source) + " wskazuje na kopię zapasową " +
+                                   DisplayPath(plan.source) +
+                                   " z wcześniejszej konwersji: nie będzie konwertowany w "
+                                   "miejscu, pominięto go.");
     }
     // A folder, a device or a pipe is refused before anything is opened, locked or renamed.
     if (const std::string why = NotAFile(source, FactsOf(plan.source).kind); !why.empty()) {
@@ -169,15 +185,17 @@ FileReport Batch::Handle(const fs::path& source) {
     }
 
     // From here until the file is done no other run writes this destination. Taking the lock
-    // may have put right an earlier run's interruption, so the source is looked at again.
-    const DestinationLock lock(plan.destination);
-    plan.facts = FactsOf(plan.source);
-    if (plan.facts.kind == FileKind::Missing) {
+    // may have put right an earlier run's interruption, so the source is looked at again, and
+    // then opened once: what is asked about, judged and converted is read from that opening.
+    DestinationLock lock(plan.destination);
+    const FileKind kind = FactsOf(plan.source).kind;
+    if (kind == FileKind::Missing) {
         ReportMissing(plan.source);
     }
-    if (const std::string why = NotAFile(source, plan.facts.kind); !why.empty()) {
+    if (const std::string why = NotAFile(source, kind); !why.empty()) {
         return Refused(source, why);
     }
+    OpenSource(plan);
     if (!handled_.insert(plan.facts.identity).second) {
         Tell(dialog_, "Plik " + DisplayPath(source) +
                           " był już w tej serii obsłużony pod inną nazwą: pominięto go.");
@@ -188,9 +206,34 @@ FileReport Batch::Handle(const fs::path& source) {
     if (operation_.Converts() && IsBackupName(name) && !ConfirmBackupSource(source, dialog_)) {
         return {source, FileOutcome::Skipped};
     }
-    // The file that will be replaced: in place that is the source itself.
-    if (FileExists(plan.destination) && !ConfirmOverwrite(plan.destination, dialog_)) {
-        return {source, FileOutcome::Skipped};
+    // The backup's name is shared by every file whose name differs only in letter case: one of
+    // theirs is never given up for this file.
+    if (plan.InPlace() && FileExists(*plan.backup)) {
+        if (const std::vector<fs::path> twins = LetterCaseTwins(plan.source); !twins.empty()) {
+            return Refused(source, "Kopia zapasowa " + DisplayPath(*plan.backup) +
+                                       " może należeć do pliku " + DisplayPath(twins.front()) +
+                                       ", którego nazwa różni się od nazwy pliku " +
+                                       DisplayPath(source) +
+                                       " tylko wielkością liter: nie będzie zastąpiona. "
+                                       "Pominięto plik.");
+        }
+    }
+    // The file that will be replaced: in place that is the source itself. A destination that
+    // bears a backup's name holds the only unconverted copy of a file: the backup question asks
+    // before it is given up, as in place. A read-only one asks a question of its own, and the
+    // new file is read-only too.
+    if (const FileFacts standing = FactsOf(plan.destination); standing.kind == FileKind::Regular) {
+        if (!ConfirmOverwrite(plan.destination, dialog_) ||
+            (!plan.InPlace() && IsBackupName(plan.destination.filename()) &&
+             !ConfirmBackupReplace(plan.destination, dialog_))) {
+            return {source, FileOutcome::Skipped};
+        }
+        if ((standing.mode & 0222) == 0) {
+            if (!ConfirmReadOnly(plan.destination, dialog_)) {
+                return {source, FileOutcome::Skipped};
+            }
+            plan.keepReadOnly = true;
+        }
     }
     FileReport report = ConvertOneFile(name, plan, lock);
     report.source = source;
@@ -204,7 +247,7 @@ FileReport Batch::Handle(const fs::path& source) {
 // The step for one file after the questions about its destination: the size check, the backup
 // question in place, then the plan's operation.
 FileReport Batch::ConvertOneFile(const fs::path& name, const FilePlan& plan,
-                                 const DestinationLock& lock) {
+                                 DestinationLock& lock) {
     const Operation& operation = plan.operation;
     FileReport report(plan.source, FileOutcome::Skipped);
     report.operation = operation.kind;
@@ -268,7 +311,7 @@ bool Batch::LooksRight(const fs::path& name, const FilePlan& plan, EncodingPair&
     // A whole text is not read as records of every layout (GuardFindings asks nothing about its
     // type) unless it turns out not to be a text.
     FileAnalysis analysis =
-        AnalyseFile(plan.source, plan.operation, plan.operation.kind == OperationKind::Records);
+        AnalyseFile(*plan.input, plan.operation, plan.operation.kind == OperationKind::Records);
     analysis.path = name;  // the questions name the file as the user chose it
     if (request_.sourceFromFile) {
         const SourceFromLetters source = SourceFromFile(analysis, encodings.to);

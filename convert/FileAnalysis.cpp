@@ -233,11 +233,17 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, 
 FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& operation,
                          bool rankTypes) {
     InputFile file(path);
+    FileAnalysis analysis = AnalyseFile(file, operation, rankTypes);
+    file.Close();
+    return analysis;
+}
+
+FileAnalysis AnalyseFile(InputFile& file, const Operation& operation, bool rankTypes) {
+    file.Seek(0);
     FileAnalysis analysis = Prepared(file.Size(), operation);
-    analysis.path = path;
+    analysis.path = file.path();
     FileSource source(file);
     Analyse(source, analysis, rankTypes);
-    file.Close();
     return analysis;
 }
 

@@ -19,6 +19,8 @@
 
 namespace konwpl {
 
+class InputFile;
+
 // The start of a file is read in blocks of kAnalysisBlock, up to kAnalysisStart, and stops
 // earlier once the letters have settled their verdict. The rest is judged from kProbes probes,
 // samples spread evenly over it, the last one at the end: kProbeBytes bytes each, or
@@ -74,6 +76,9 @@ FileAnalysis AnalyseFile(const std::filesystem::path& path, const Operation& ope
 // The same for the operation of `type` in `edition`.
 FileAnalysis AnalyseFile(const std::filesystem::path& path, TTypDokumentu type, Edition edition,
                          bool rankTypes = true);
+// The same for a file already open, read from its start and left open: the file a conversion
+// then reads is the file judged.
+FileAnalysis AnalyseFile(InputFile& file, const Operation& operation, bool rankTypes = true);
 
 // The same for a file's bytes already in memory, read as the file would be.
 FileAnalysis AnalyseBytes(std::span<const std::uint8_t> file, TTypDokumentu type, Edition edition);

@@ -72,6 +72,11 @@ FilePlan PrepareFiles(const fs::path& name, const fs::path& sourceDir, const fs:
     return plan;
 }
 
+void OpenSource(FilePlan& plan) {
+    plan.input = std::make_shared<InputFile>(plan.source, platform::Sharing::NoOtherWriters);
+    plan.facts = plan.input->Facts();
+}
+
 FilePlan PrepareCopy(const fs::path& name, const fs::path& sourceDir, const fs::path& destDir) {
     FilePlan plan;
     plan.source = sourceDir / name;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "convert/Operation.h"
+#include "convert/files/InputFile.h"
 #include "convert/files/Platform.h"
 
 namespace konwpl {
@@ -21,8 +23,14 @@ struct FilePlan {
     std::optional<std::filesystem::path> backup;
     // The source as the driver found it, once it held the destination's lock.
     platform::FileFacts facts;
+    // The source, opened once (OpenSource): what is judged, asked about and converted is read
+    // from it, so that it is one and the same file, and a change made to it meanwhile is seen.
+    std::shared_ptr<InputFile> input;
     // What is done to it: the copy, the whole text, its records, or nothing (no converter).
     Operation operation;
+    // The destination replaced is read-only, and the user has said it may be replaced: the new
+    // file is read-only too.
+    bool keepReadOnly = false;
 
     bool InPlace() const { return backup.has_value(); }
 };
@@ -43,6 +51,11 @@ std::filesystem::path EngineDestination(const std::filesystem::path& name,
 // nothing.
 FilePlan PrepareFiles(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
                       const std::filesystem::path& destDir);
+
+// Opens the plan's source for its conversion, letting no other program write it meanwhile
+// where the system can forbid it (Windows), and takes its facts from the open file. A failure
+// is raised as FileError.
+void OpenSource(FilePlan& plan);
 
 // The same for the copy without conversion: the names as they stand, never in place (the driver
 // refuses a copy onto the source itself).

@@ -123,12 +123,11 @@ bool AsPlanned(const platform::FileFacts& planned, const platform::FileFacts& no
 void WriteWhole(const fs::path& path, const std::string& text) {
     FilePlan plan;
     plan.destination = path;
-    platform::FileFacts like;
-    like.mode = 0644;  // readable by everyone who may read the folder, as a text a user saves
-    const DestinationLock lock(path);
-    OutputFile output(lock, like);
+    plan.facts.mode = 0644;  // readable by everyone who may read the folder, as a text a user saves
+    DestinationLock lock(path);
+    OutputFile output(lock, plan);
     output.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    output.Commit(plan);
+    output.Commit();
 }
 
 fs::path NewReportPath(const fs::path& folder, const std::string& stamp) {
@@ -326,8 +325,7 @@ bool RestoreReport::AllRestored() const {
 std::vector<fs::path> FolderReports(const fs::path& folder) {
     std::vector<fs::path> reports;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (IsReportName(it->path().filename())) {
             reports.push_back(it->path());
         }

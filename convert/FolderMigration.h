@@ -90,9 +90,9 @@ std::vector<std::filesystem::path> FolderReports(const std::filesystem::path& fo
 // report that converted a file and has not been undone: once every file of a report is back,
 // the report says so, and the next undo goes back to the conversion before it (a folder
 // converted in two runs, the second for the files the first left, is undone in two). A
-// conversion into this folder from another stops the search: nothing before it is undone. Each file is put back
-// under its lock, in one rename. `progress` is told of each file and may stop the undo while a
-// file is read (`stopped`; the file stands as it was). A file-system failure is raised as
+// conversion into this folder from another stops the search: nothing before it is undone. Each file
+// is put back under its lock, in one rename. `progress` is told of each file and may stop the undo
+// while a file is read (`stopped`; the file stands as it was). A file-system failure is raised as
 // FileError: the files before it are restored, the one it came on stands as it was.
 RestoreReport RestoreFolder(const std::filesystem::path& folder, BatchProgress& progress);
 RestoreReport RestoreFolder(const std::filesystem::path& folder);

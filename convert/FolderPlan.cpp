@@ -45,9 +45,11 @@ std::string CharsetText(PlCharset charset) {
     return std::string(CharsetName(charset));
 }
 
-// The first line of a question: what it is about, without asking.
-std::string FirstLine(const std::string& question) {
-    return question.substr(0, question.find('\r'));
+// The first line of a question, what it is about without asking, as a sentence of a reason:
+// with its full stop, once.
+std::string FirstSentence(const std::string& question) {
+    const std::string line = question.substr(0, question.find('\r'));
+    return line.ends_with('.') || line.ends_with('?') ? line : line + ".";
 }
 
 // The row of the same file, planned anew: only its name, where it is read and its facts kept.
@@ -351,7 +353,7 @@ bool Planner::PlanRecords(FolderEntry& entry, TTypDokumentu type, Edition editio
         entry.from = MixedSource(entry.encoding, to);
         const ConversionChoice choice{operation, entry.from.value_or(to), to};
         for (const GuardFinding& finding : GuardFindings(analysis, choice)) {
-            Ask(entry, kEncodingUnclear, FirstLine(finding.question) + ".");
+            Ask(entry, kEncodingUnclear, FirstSentence(finding.question));
         }
     } else if (entry.from) {
         const ConversionChoice choice{operation, *entry.from, to};
@@ -372,7 +374,7 @@ bool Planner::PlanRecords(FolderEntry& entry, TTypDokumentu type, Edition editio
             }
         }
         for (const GuardFinding& finding : findings) {
-            Ask(entry, kDoubt, FirstLine(finding.question) + ".");
+            Ask(entry, kDoubt, FirstSentence(finding.question));
         }
     } else if (entry.encoding.encoding == TextEncoding::Utf8 ||
                entry.encoding.encoding == TextEncoding::Iso8859_2) {
@@ -481,7 +483,7 @@ void Planner::PlanChoice(FolderEntry& entry, TTypDokumentu type, Edition edition
             entry.droppedBytes = analysis.size % operation.layout->size;
         }
         for (const GuardFinding& finding : GuardFindings(analysis, {operation, from, plan_.to})) {
-            AddReason(entry, FirstLine(finding.question) + ".");
+            AddReason(entry, FirstSentence(finding.question));
         }
         if (entry.droppedBytes > 0) {
             AddReason(entry, "Za ostatnim pełnym rekordem jest jeszcze " +
@@ -572,9 +574,8 @@ bool IsReportName(const fs::path& name) {
     const std::u8string text = name.filename().u8string();
     const std::u8string head = u8"konwpl-raport-";
     const auto digits = [](std::u8string_view part) {
-        return !part.empty() && std::all_of(part.begin(), part.end(), [](char8_t c) {
-            return c >= u8'0' && c <= u8'9';
-        });
+        return !part.empty() && std::all_of(part.begin(), part.end(),
+                                            [](char8_t c) { return c >= u8'0' && c <= u8'9'; });
     };
     if (!text.starts_with(head) || !text.ends_with(u8".txt") || text.size() < head.size() + 19) {
         return false;

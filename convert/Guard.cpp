@@ -58,18 +58,8 @@ std::string MixedQuestion(const FileAnalysis& analysis, const EncodingVerdict& v
                IsOrAre(verdict.partsIn[PartIndex(target)]) + " już w " + Name(choice.to) +
                ".\rCzy na pewno go konwertować?";
     }
-    std::string parts;
-    for (std::size_t e = 0; e < kPartEncodings; ++e) {
-        const auto encoding = static_cast<TextEncoding>(e);
-        if (!verdict.Present(encoding)) {
-            continue;
-        }
-        parts += parts.empty() ? PartsOf(analysis, verdict.partsIn[e], verdict.parts)
-                               : ", " + std::to_string(verdict.partsIn[e]);
-        parts += " w " + std::string(EncodingName(encoding));
-    }
     return "Polskie litery w pliku " + name +
-           " wyglądają na zapisane w kilku standardach: " + parts +
+           " wyglądają na zapisane w kilku standardach: " + MixedParts(analysis, verdict) +
            ".\rCzy na pewno konwertować z " + Name(choice.from) + "?";
 }
 
@@ -202,6 +192,20 @@ void TypeFindings(const FileAnalysis& analysis, const ConversionChoice& choice,
 }
 
 }  // namespace
+
+std::string MixedParts(const FileAnalysis& analysis, const EncodingVerdict& verdict) {
+    std::string parts;
+    for (std::size_t e = 0; e < kPartEncodings; ++e) {
+        const auto encoding = static_cast<TextEncoding>(e);
+        if (!verdict.Present(encoding)) {
+            continue;
+        }
+        parts += parts.empty() ? PartsOf(analysis, verdict.partsIn[e], verdict.parts)
+                               : ", " + std::to_string(verdict.partsIn[e]);
+        parts += " w " + std::string(EncodingName(encoding));
+    }
+    return parts;
+}
 
 std::vector<GuardFinding> GuardFindings(const FileAnalysis& analysis,
                                         const ConversionChoice& choice) {

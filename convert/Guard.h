@@ -62,6 +62,10 @@ inline constexpr std::uint64_t kFewLetters = 5;
 std::vector<GuardFinding> GuardFindings(const FileAnalysis& analysis,
                                         const ConversionChoice& choice);
 
+// The records or lines of a mixed file in each of its encodings, in Polish: "5 z 7 wierszy w
+// MAZovia, 2 w WIN1250".
+std::string MixedParts(const FileAnalysis& analysis, const EncodingVerdict& verdict);
+
 // The questions of those findings.
 std::vector<std::string> GuardQuestions(const FileAnalysis& analysis,
                                         const ConversionChoice& choice);

@@ -34,6 +34,7 @@ enum class DialogTopic {
     BackupSource,   // a backup (NAMEtemp08) chosen as a source into another folder
     Restore,        // the window's undo: the originals put back from their backups over the
                     // converted files (konwpl-cli's restore is asked for by its command alone)
+    ReadOnly,       // the file to be replaced is read-only: its Yes replaces it all the same
 };
 
 // A modal question or message. Texts are UTF-8 and break their lines with a single carriage

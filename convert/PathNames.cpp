@@ -1,5 +1,6 @@
 #include "convert/PathNames.h"
 
+#include <cstdint>
 #include <system_error>
 
 namespace konwpl {
@@ -112,9 +113,59 @@ fs::path::string_type TrimmedText(const fs::path& path) {
     return text.substr(begin, end - begin);
 }
 
+namespace {
+
+// Characters that a terminal takes as commands, or that turn the text around it: the C0 and C1
+// controls, DEL, and the marks that set the direction of the text that follows.
+bool ShownEscaped(char32_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendHex(std::string& out, char32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        out += "0123456789ABCDEF"[(value >> shift) & 0xF];
+    }
+}
+
+// The text with what a terminal must not be given escaped; with `doubleBackslashes`, a
+// backslash doubled, so that an escape can be told from the same characters in the text.
+std::string Visible(std::u8string_view text, bool doubleBackslashes) {
+    std::string shown;
+    shown.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t at = i;
+        char32_t c = 0;
+        if (!DecodeAt(text, i, c)) {
+            shown += "\\x";
+            AppendHex(shown, static_cast<std::uint8_t>(text[at]), 2);
+        } else if (c < 0x80 && ShownEscaped(c)) {
+            shown += "\\x";
+            AppendHex(shown, c, 2);
+        } else if (ShownEscaped(c)) {
+            shown += "\\u";
+            AppendHex(shown, c, 4);
+        } else if (c == '\\' && doubleBackslashes) {
+            shown += "\\\\";
+        } else {
+            shown.append(text.begin() + static_cast<std::ptrdiff_t>(at),
+                         text.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text) {
+    return Visible(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()),
+                   false);
+}
+
 std::string DisplayPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    // Where the backslash separates nothing, it is doubled.
+    return Visible(path.u8string(), fs::path::preferred_separator != '\\');
 }
 
 fs::path PathFromUtf8(std::string_view text) {
@@ -135,6 +186,21 @@ fs::path FileInFolder(const fs::path& folder, const fs::path& upperName) {
         }
     }
     return exact;
+}
+
+std::vector<fs::path> LetterCaseTwins(const fs::path& file) {
+    std::vector<fs::path> twins;
+    const fs::path name = file.filename();
+    const std::u8string upper = UpperCaseText(name.u8string());
+    std::error_code error;
+    for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path other = it->path().filename();
+        if (other != name && UpperCaseText(other.u8string()) == upper) {
+            twins.push_back(it->path());
+        }
+    }
+    return twins;
 }
 
 }  // namespace konwpl

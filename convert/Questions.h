@@ -22,6 +22,7 @@ enum class Consent {
     GiveUpBackup,  // an older backup, the only unconverted copy, given up (--replace-backup)
     Doubt,         // a file converted that does not look like what was chosen, or a backup
                    // converted as a source of its own (--force)
+    ReadOnly,      // a file that its owner made read-only replaced all the same (--force)
 };
 
 struct DialogForm {
@@ -37,7 +38,7 @@ struct DialogForm {
 
 // One row per topic, in the order of DialogTopic.
 // clang-format off
-inline constexpr std::array<DialogForm, 8> kDialogForms{{
+inline constexpr std::array<DialogForm, 9> kDialogForms{{
     {DialogTopic::Message,       "Błąd",                   DialogIcon::Warning,  DialogButtons::Ok,    DialogAnswer::Ok, Consent::None},
     {DialogTopic::NoConverter,   "Brak konwertera",        DialogIcon::Error,    DialogButtons::Ok,    DialogAnswer::Ok, Consent::None},
     {DialogTopic::Overwrite,     "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::Routine},
@@ -46,6 +47,7 @@ inline constexpr std::array<DialogForm, 8> kDialogForms{{
     {DialogTopic::Doubt,         "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::Doubt},
     {DialogTopic::BackupSource,  "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::Doubt},
     {DialogTopic::Restore,       "Pytanie zasadnicze",     DialogIcon::Question, DialogButtons::YesNo, DialogAnswer::No, Consent::Routine},
+    {DialogTopic::ReadOnly,      "Pytanie zasadnicze",     DialogIcon::Warning,  DialogButtons::YesNo, DialogAnswer::No, Consent::ReadOnly},
 }};
 // clang-format on
 

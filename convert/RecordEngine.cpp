@@ -16,14 +16,15 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 }  // namespace
 
-RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& lock,
+RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
                                    const RecordLayout& layout, ConvertText& convert,
                                    BatchProgress& progress, FileDigests* digests) {
     const std::size_t size = layout.size;
     const std::vector<FieldSpec> fields = PlaceTextFields(layout);
 
-    InputFile input(plan.source, plan.facts.identity);
-    OutputFile output(lock, plan.facts);
+    InputFile& input = *plan.input;
+    input.Seek(0);
+    OutputFile output(lock, plan);
     // Bytes after the last whole record are never read and do not reach the destination.
     const std::uint64_t records = input.Size() / size;
     const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / size);
@@ -54,8 +55,7 @@ RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& 
         input.ReadExactly(rest);
         digests->Read(rest);
     }
-    input.Close();
-    output.Commit(plan);
+    output.Commit();
     return {records, dropped};
 }
 

@@ -23,7 +23,7 @@ struct RecordFileResult {
 // file then becomes the backup. A failure of the file system is raised as FileError, and a stop
 // from `progress` as BatchStopped; either way the destination (and the backup) are as they were.
 // `digests`, when given, sees the whole source (the bytes left out too) and every byte written.
-RecordFileResult ConvertRecordFile(const FilePlan& plan, const DestinationLock& lock,
+RecordFileResult ConvertRecordFile(const FilePlan& plan, DestinationLock& lock,
                                    const RecordLayout& layout, ConvertText& convert,
                                    BatchProgress& progress, FileDigests* digests = nullptr);
 

@@ -104,14 +104,16 @@ std::size_t WriteBreaksAsCrLf(std::span<const std::uint8_t> in, std::uint8_t* ou
 
 }  // namespace
 
-std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock& lock,
+std::uint64_t CopyWithoutConversion(const FilePlan& plan, DestinationLock& lock,
                                     BatchProgress& progress, FileDigests* digests) {
-    InputFile input(plan.source, plan.facts.identity);
-    OutputFile output(lock, plan.facts, /*keepTime=*/true);
+    InputFile& input = *plan.input;
+    input.Seek(0);
+    OutputFile output(lock, plan, /*keepTime=*/true);
     if (digests != nullptr) {
         digests->WrittenIsRead();
     }
-    BlockStream blocks(input, output, kCopyBlockBytes, BlockStream::kToTheEnd, 0, digests);
+    // Exactly the bytes the file had when it was opened: one that has grown since has changed.
+    BlockStream blocks(input, output, kCopyBlockBytes, input.Size(), 0, digests);
     std::uint64_t copied = 0;
     while (const std::vector<std::uint8_t>* block = blocks.Next()) {
         copied += block->size();
@@ -121,23 +123,21 @@ std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock&
         }
     }
     blocks.Finish();
-    input.Close();
-    output.Commit(plan);
+    output.Commit();
     return copied;
 }
 
-std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock,
-                               ConvertText& convert, BatchProgress& progress,
-                               FileDigests* digests) {
-    InputFile input(plan.source, plan.facts.identity);
-    OutputFile output(lock, plan.facts);
+std::uint64_t ConvertWholeText(const FilePlan& plan, DestinationLock& lock, ConvertText& convert,
+                               BatchProgress& progress, FileDigests* digests) {
+    InputFile& input = *plan.input;
+    input.Seek(0);
+    OutputFile output(lock, plan);
 
     // Every break becomes CR LF. Whether a block ends in a CR is the one fact that has to
     // outlive it: a LF at the start of the next block belongs to that CR.
     // A block with lone CRs or LFs grows as they become pairs: its buffer has room for twice
     // the bytes, so that it never moves (and memory stays the same whatever the file's size).
-    BlockStream blocks(input, output, kTextBlockBytes, BlockStream::kToTheEnd, 2 * kTextBlockBytes,
-                       digests);
+    BlockStream blocks(input, output, kTextBlockBytes, input.Size(), 2 * kTextBlockBytes, digests);
     std::vector<std::uint8_t> rewritten(2 * kTextBlockBytes);
     std::uint8_t last = kLF;  // the last byte read; an empty file needs no final break
     std::uint64_t read = 0;
@@ -168,8 +168,7 @@ std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock
         }
         written += 2;
     }
-    input.Close();
-    output.Commit(plan);
+    output.Commit();
     return written;
 }
 

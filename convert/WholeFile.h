@@ -20,15 +20,14 @@ inline constexpr std::size_t kTextBlockBytes = std::size_t{1} << 20;
 // number of bytes copied. A copy that fails is raised as FileError and leaves the destination as
 // it was; a copy onto the source itself is refused earlier, by the batch driver. `digests`, when
 // given, sees every byte read and written (for both operations).
-std::uint64_t CopyWithoutConversion(const FilePlan& plan, const DestinationLock& lock,
+std::uint64_t CopyWithoutConversion(const FilePlan& plan, DestinationLock& lock,
                                     BatchProgress& progress, FileDigests* digests = nullptr);
 
 // Converts the Polish letters of the whole file, wherever they stand, and rewrites every line
 // break (CR LF, a lone CR, a lone LF) as CR LF; a last line without a break gets one. Every
 // other byte, 00 included, passes unchanged. Streams the file: memory does not grow with it.
 // Returns the number of bytes written.
-std::uint64_t ConvertWholeText(const FilePlan& plan, const DestinationLock& lock,
-                               ConvertText& convert, BatchProgress& progress,
-                               FileDigests* digests = nullptr);
+std::uint64_t ConvertWholeText(const FilePlan& plan, DestinationLock& lock, ConvertText& convert,
+                               BatchProgress& progress, FileDigests* digests = nullptr);
 
 }  // namespace konwpl

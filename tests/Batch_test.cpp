@@ -4,6 +4,7 @@
 
 #include "TestFiles.h"
 #include "charset/CodePages.h"
+#include "convert/PathNames.h"
 #include "convert/Questions.h"
 #include "convert/WholeFile.h"
 #include "convert/files/FaultHooks.h"
@@ -225,8 +226,8 @@ TEST_F(BatchTest, AFailureEndsTheBatchAndKeepsWhatWasDone) {
     for (const char* name : {"A.REK", "B.REK", "C.REK"}) {
         WriteBytes(source / name, AddressFile(1));
     }
-    // Each file is opened twice, to be looked at and to be converted: B.REK cannot be opened.
-    InjectFileFault(FileStep::OpenRead, 3);
+    // Each file is opened once, to be looked at and converted: B.REK cannot be opened.
+    InjectFileFault(FileStep::OpenRead, 2);
     EXPECT_THROW(Run(tdAdresy, {source / "A.REK", source / "B.REK", source / "C.REK"}, dest),
                  FileError);
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"A.REK"});
@@ -301,8 +302,11 @@ TEST_F(BatchTest, ABackupIntoAnotherFolderIsAskedAbout) {
                   answer == DialogAnswer::Yes ? FileOutcome::Converted : FileOutcome::Skipped);
         EXPECT_EQ(fs::exists(dest / "A.REKTEMP08"), answer == DialogAnswer::Yes);
     }
+    fs::remove_all(dest);
+    fs::create_directory(dest);
     dialog = ScriptedDialog({}, DialogAnswer::No);
     EXPECT_EQ(Run(tdNone, {source / "A.REKtemp08"}, dest).at(0).outcome, FileOutcome::Copied);
+    EXPECT_TRUE(dialog.asked.empty());
 }
 
 // Where only the backup is left (a run stopped between two renames by an older konwpl, or the
@@ -386,7 +390,7 @@ TEST_F(BatchTest, AFolderInTheWayOfTheBackupStopsTheFile) {
     ASSERT_FALSE(dialog.asked.empty());
     EXPECT_NE(dialog.asked.back().text.find("folder lub urządzenie"), std::string::npos);
 
-    const testing::LockedPlan files("A.REK", source, source);
+    testing::LockedPlan files("A.REK", source, source);
     EXPECT_THROW(ConvertWholeText(files.plan, files.lock, convert, progress), FileError);
     EXPECT_EQ(ReadBytes(source / "A.REK"), AddressFile(1));
     EXPECT_TRUE(fs::is_empty(source / "A.REKtemp08"));
@@ -584,6 +588,134 @@ TEST_F(BatchTest, TheSourceEncodingCanComeFromEachFile) {
               "rekordów w MAZovia, 2 w WIN1250. Pominięto go.");
     EXPECT_EQ(dialog.asked[2].buttons, DialogButtons::Ok);
 }
+
+// Files under the side files' names that no run is proven to have written are never trusted:
+// a set-aside backup and a new file planted beside a file and its backup would have taken the
+// backup's place at the next run, even one that answers No to everything. The run stops, names
+// them, and changes nothing.
+TEST_F(BatchTest, PlantedSideFilesStopTheFileAndAreNamed) {
+    WriteBytes(source / "A.REK", AddressFile(2));
+    WriteBytes(source / "A.REKtemp08", AddressFile(1));
+    WriteBytes(source / ".A.REK.konwpl-prev", {9});
+    WriteBytes(source / ".A.REK.konwpl-new", {9});
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+        dialog = ScriptedDialog({}, answer);
+        try {
+            Run(tdAdresy, {source / "A.REK"}, source);
+            ADD_FAILURE() << "no failure";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.cause(), FileCause::StrangeFiles);
+            EXPECT_EQ(std::string(error.what()),
+                      "Przy pliku " + DisplayPath(source / "A.REK") +
+                          " leżą pliki, których ten program nie może uznać za swoje: "
+                          ".A.REK.konwpl-new, .A.REK.konwpl-prev. Niczego nie zmieniono; jeśli nie "
+                          "są potrzebne, usuń je i spróbuj ponownie.");
+        }
+        EXPECT_TRUE(dialog.asked.empty());
+        EXPECT_EQ(ReadBytes(source / "A.REKtemp08"), AddressFile(1));
+        EXPECT_EQ(ReadBytes(source / "A.REK"), AddressFile(2));
+        EXPECT_EQ(ReadBytes(source / ".A.REK.konwpl-prev"), Bytes{9});
+    }
+}
+
+// A destination that bears a backup's name holds the only unconverted copy of a file: replacing
+// it takes a Yes to the backup question too, which the answer to the overwrite question is not.
+TEST_F(BatchTest, ADestinationNamedAsABackupIsGivenUpOnlyOnTheBackupQuestion) {
+    WriteBytes(source / "A.REKtemp08", AddressFile(1));
+    WriteBytes(dest / "A.REKtemp08", {7});
+    dialog = ScriptedDialog({}, DialogAnswer::Yes, {DialogTopic::ReplaceBackup});
+    auto reports = Run(tdAdresy, {source / "A.REKtemp08"}, dest);
+    EXPECT_EQ(reports[0].outcome, FileOutcome::Skipped);
+    // The backup chosen as a source is asked about first, then its destination.
+    ASSERT_EQ(dialog.asked.size(), 3u);
+    EXPECT_EQ(dialog.asked[0].topic, DialogTopic::BackupSource);
+    EXPECT_EQ(dialog.asked[1].topic, DialogTopic::Overwrite);
+    EXPECT_EQ(dialog.asked[2].topic, DialogTopic::ReplaceBackup);
+    EXPECT_EQ(dialog.asked[2].caption, "Zapytanie strategiczne");
+    EXPECT_EQ(dialog.asked[2].text,
+              "Wykryto isttnienie kopii zapasowej pliku\r" + DisplayPath(dest / "A.REKtemp08") +
+                  "\rOznacza to, że konwersja była już dokonana na tym pliku."
+                  "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
+                  "\ri dokonać powtórnej konwersji?");
+    EXPECT_EQ(ReadBytes(dest / "A.REKtemp08"), Bytes{7});
+
+    dialog = ScriptedDialog();
+    reports = Run(tdAdresy, {source / "A.REKtemp08"}, dest);
+    EXPECT_EQ(reports[0].outcome, FileOutcome::Converted);
+    EXPECT_EQ(ReadBytes(dest / "A.REKtemp08")[5], 0xA5);
+}
+
+// A read-only destination is replaced only on a Yes to a question that says it is read-only,
+// No by default; the new file is read-only too. In place the file itself is that destination.
+TEST_F(BatchTest, AReadOnlyDestinationIsAskedAboutAndStaysReadOnly) {
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "into another folder");
+        const fs::path to = inPlace ? source : dest;
+        fs::remove(source / "A.REKtemp08");
+        WriteBytes(source / "A.REK", AddressFile(1));
+        if (!inPlace) {
+            WriteBytes(dest / "A.REK", {7});
+        }
+        fs::permissions(to / "A.REK",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const Bytes before = ReadBytes(to / "A.REK");
+
+        dialog = ScriptedDialog({}, DialogAnswer::Yes, {DialogTopic::ReadOnly});
+        EXPECT_EQ(Run(tdAdresy, {source / "A.REK"}, to)[0].outcome, FileOutcome::Skipped);
+        ASSERT_EQ(dialog.asked.size(), 2u);
+        EXPECT_EQ(dialog.asked[1].topic, DialogTopic::ReadOnly);
+        EXPECT_EQ(dialog.asked[1].caption, "Pytanie zasadnicze");
+        EXPECT_EQ(dialog.asked[1].buttons, DialogButtons::YesNo);
+        EXPECT_EQ(FormOf(DialogTopic::ReadOnly).byDefault, DialogAnswer::No);
+        EXPECT_EQ(dialog.asked[1].text, "Plik " + DisplayPath(to / "A.REK") +
+                                            " jest tylko do odczytu!\rCzy na pewno go nadpisać?!");
+        EXPECT_EQ(ReadBytes(to / "A.REK"), before);
+
+        dialog = ScriptedDialog();
+        EXPECT_EQ(Run(tdAdresy, {source / "A.REK"}, to)[0].outcome, FileOutcome::Converted);
+        EXPECT_EQ(ReadBytes(to / "A.REK")[5], 0xA5);
+        EXPECT_EQ(fs::status(to / "A.REK").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(to / "A.REK", fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+#ifndef _WIN32
+// Where letter case tells files apart, adresy.rek and ADRESY.REK share one backup name, and so
+// one lock. A backup there is never given up for the other file: it is refused with a message,
+// whatever the answers, and both files and the backup stay as they were.
+TEST_F(BatchTest, ALetterCaseTwinsBackupIsNeverGivenUp) {
+    WriteBytes(source / "ADRESY.REK", AddressFile(1));
+    WriteBytes(source / "adresy.rek", AddressFile(2));
+    dialog = ScriptedDialog();
+    EXPECT_EQ(Run(tdAdresy, {source / "ADRESY.REK"}, source)[0].outcome, FileOutcome::Converted);
+    const Bytes converted = ReadBytes(source / "ADRESY.REK");
+    ASSERT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), AddressFile(1));
+
+    for (const char* name : {"adresy.rek", "ADRESY.REK"}) {
+        dialog = ScriptedDialog();
+        EXPECT_EQ(Run(tdAdresy, {source / name}, source)[0].outcome, FileOutcome::Refused) << name;
+        ASSERT_EQ(dialog.asked.size(), 1u);
+        EXPECT_NE(dialog.asked[0].text.find("tylko wielkością liter"), std::string::npos)
+            << dialog.asked[0].text;
+    }
+    EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), AddressFile(1));
+    EXPECT_EQ(ReadBytes(source / "adresy.rek"), AddressFile(2));
+    EXPECT_EQ(ReadBytes(source / "ADRESY.REK"), converted);
+    EXPECT_EQ(FolderEntries(source),
+              (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08", "adresy.rek"}));
+}
+
+// A link to a backup, converted in place, would convert the backup: it is refused.
+TEST_F(BatchTest, ALinkToItsOwnBackupIsNotConvertedInPlace) {
+    WriteBytes(source / "A.REKtemp08", AddressFile(1));
+    fs::create_symlink("A.REKtemp08", source / "A.REK");
+    dialog = ScriptedDialog();
+    EXPECT_EQ(Run(tdAdresy, {source / "A.REK"}, source)[0].outcome, FileOutcome::Refused);
+    EXPECT_EQ(ReadBytes(source / "A.REKtemp08"), AddressFile(1));
+    EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"A.REK", "A.REKtemp08"}));
+}
+#endif
 
 TEST(FileSizeTest, SizesAreSixtyFourBit) {
     TempDir temp;

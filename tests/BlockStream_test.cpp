@@ -35,11 +35,10 @@ protected:
     // Streams ZRODLO to CEL in blocks of `block` bytes, adding 1 to every byte and, with
     // `grow`, putting a byte after each block, as the whole-text conversion may.
     Bytes Stream(std::size_t block, std::uint64_t length, bool grow = false) {
-        const fs::path file = temp / "ZRODLO";
-        InputFile input(file);
-        const DestinationLock lock(temp / "CEL");
-        OutputFile output(lock, FactsOf(file));
-        BlockStream blocks(input, output, block, length);
+        const FilePlan plan = testing::PlanInto(temp / "ZRODLO", temp / "CEL");
+        DestinationLock lock(plan.destination);
+        OutputFile output(lock, plan);
+        BlockStream blocks(*plan.input, output, block, length);
         while (std::vector<std::uint8_t>* bytes = blocks.Next()) {
             EXPECT_LE(bytes->size(), block);
             for (std::uint8_t& byte : *bytes) {
@@ -51,10 +50,7 @@ protected:
             blocks.Write();
         }
         blocks.Finish();
-        FilePlan plan;
-        plan.source = file;
-        plan.destination = temp / "CEL";
-        output.Commit(plan);
+        output.Commit();
         return ReadBytes(temp / "CEL");
     }
 
@@ -92,10 +88,10 @@ TEST_F(BlockStreamTest, EveryBlockArrivesInOrderAndIsWrittenAsTheCallerLeftIt) {
 // A block grown within the room asked for keeps its buffer: memory stays the same, however
 // many blocks grow.
 TEST_F(BlockStreamTest, ABlockGrownWithinItsRoomKeepsItsBuffer) {
-    InputFile input(temp / "ZRODLO");
-    const DestinationLock lock(temp / "CEL");
-    OutputFile output(lock, FactsOf(temp / "ZRODLO"));
-    BlockStream blocks(input, output, 4096, BlockStream::kToTheEnd, 2 * 4096);
+    const FilePlan plan = testing::PlanInto(temp / "ZRODLO", temp / "CEL");
+    DestinationLock lock(plan.destination);
+    OutputFile output(lock, plan);
+    BlockStream blocks(*plan.input, output, 4096, BlockStream::kToTheEnd, 2 * 4096);
     while (std::vector<std::uint8_t>* bytes = blocks.Next()) {
         const std::uint8_t* before = bytes->data();
         bytes->resize(2 * 4096, 0xEE);
@@ -133,10 +129,10 @@ TEST_F(BlockStreamTest, AFailureOfEitherThreadReachesTheCaller) {
 TEST_F(BlockStreamTest, ACallerThatStopsEndsBothThreads) {
     for (const int stopAfter : {0, 1, 3, 20}) {
         {
-            InputFile input(temp / "ZRODLO");
-            const DestinationLock lock(temp / "CEL");
-            OutputFile output(lock, FactsOf(temp / "ZRODLO"));
-            BlockStream blocks(input, output, 4096);
+            const FilePlan plan = testing::PlanInto(temp / "ZRODLO", temp / "CEL");
+            DestinationLock lock(plan.destination);
+            OutputFile output(lock, plan);
+            BlockStream blocks(*plan.input, output, 4096);
             for (int i = 0; i < stopAfter && blocks.Next() != nullptr; ++i) {
                 blocks.Write();
             }

@@ -28,9 +28,9 @@ std::string TextOf(const fs::path& path) {
 
 // Runs the child; its output goes to `output`.
 int RunChild(int step, std::size_t scenario, const fs::path& root, const fs::path& output) {
-    return RunCommand('"' + BuildMachinePath(KONWPL_CRASH_CHILD) + "\" " + std::to_string(step) +
-                      ' ' + std::to_string(scenario) + " \"" + BuildMachinePath(root.string()) +
-                      "\" >\"" + BuildMachinePath(output.string()) + "\" 2>&1");
+    return RunProgram(BuildMachinePath(KONWPL_CRASH_CHILD),
+                      {std::to_string(step), std::to_string(scenario), PathText(root)}, {}, output,
+                      output);
 }
 
 // Three blocks of address records, each with ą in Mazovia in its first field.

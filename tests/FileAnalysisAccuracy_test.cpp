@@ -1025,7 +1025,8 @@ TEST(FileAnalysisAccuracy, AdversarialFiles) {
                     continue;
                 }
                 ++tally.conversions;
-                const ConversionChoice choice{OperationOf(file.chosenType, file.chosenEdition), from, to};
+                const ConversionChoice choice{OperationOf(file.chosenType, file.chosenEdition),
+                                              from, to};
                 const std::uint32_t recordSize = ExpectedRecordSize(file.chosenType);
                 const bool sizeAsked = file.chosenEdition == Edition::Standard && recordSize != 0 &&
                                        bytes.size() % recordSize != 0;

@@ -101,7 +101,7 @@ TEST_P(FolderMigrationTest, IntoAnotherFolderAsThePerTypeConversion) {
         const RowOutcome& row = report.rows[i];
         const fs::path source = folder / entry.name;
         ASSERT_EQ(row.result, RowResult::Done) << entry.name;
-        EXPECT_EQ(row.file.destination.parent_path(), other);
+        EXPECT_TRUE(fs::equivalent(row.file.destination.parent_path(), other));
         const Bytes written = ReadBytes(row.file.destination);
         if (entry.action == FolderAction::Convert) {
             ++converted;

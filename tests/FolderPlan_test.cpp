@@ -47,8 +47,8 @@ protected:
         fs::create_directory(other);
     }
     FolderPlan Plan() {
-        return PlanFolder({folder, GetParam().inPlace ? fs::path() : other, kWin,
-                           Edition::Standard});
+        return PlanFolder(
+            {folder, GetParam().inPlace ? fs::path() : other, kWin, Edition::Standard});
     }
 
     TempDir temp;
@@ -118,7 +118,8 @@ Bytes Plain(std::size_t records) {
     for (std::size_t r = 0; r < records; ++r) {
         const std::string text = "Kowalski Jan, Warszawa";
         file[r * 557 + 4] = static_cast<std::uint8_t>(text.size());
-        std::copy(text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(r * 557 + 5));
+        std::copy(text.begin(), text.end(),
+                  file.begin() + static_cast<std::ptrdiff_t>(r * 557 + 5));
     }
     return file;
 }
@@ -157,7 +158,9 @@ std::vector<Trap> Traps() {
          },
          "zdjęcie.jpg", A::Skip, A::Skip, 0, "Nie wygląda na plik danych KV720"},
         {"our side file",
-         [=](auto& f, auto&) { WriteBytes(f / ".FAKT2008.REK.konwpl-new", {1, 2}); },
+         [=](auto& f, auto&) {
+             WriteBytes(f / ".FAKT2008.REK.konwpl-new", {1, 2});
+         },
          ".FAKT2008.REK.konwpl-new", A::Skip, A::Skip, 0, "Plik roboczy"},
         {"our report",
          [=](auto& f, auto&) { WriteBytes(f / "konwpl-raport-20080624-123005.txt", {'x'}); },

@@ -154,7 +154,7 @@ TEST_P(LayoutsTest, ConvertsEachFieldOnceAndNothingElse) {
     testing::FixedConvertText convert(PlCharset::Mazovia, PlCharset::CP852);
     BatchProgress progress;
     {
-        const testing::LockedPlan files("REKORD.REK", source.path(), destination.path());
+        testing::LockedPlan files("REKORD.REK", source.path(), destination.path());
         const RecordFileResult written =
             ConvertRecordFile(files.plan, files.lock, layout, convert, progress);
         ASSERT_EQ(written.records, 2u);

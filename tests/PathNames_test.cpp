@@ -75,6 +75,37 @@ TEST(PathNamesTest, MalformedUtf8PassesByteForByte) {
     }
 }
 
+// A name is shown so that no terminal takes any of it as a command and no line is forged: the
+// controls, the marks of the text's direction and the bytes that are no UTF-8 as escapes, and
+// where the backslash is no separator a backslash doubled. Polish letters are shown as they are.
+TEST(PathNamesTest, DisplayPathShowsEveryNameSafely) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"Żółw źdźbło.REK", "Żółw źdźbło.REK"},
+        {"x\x1B[31mred\nfake.rek: tdAdresy, 999 records converted",
+         "x\\x1B[31mred\\x0Afake.rek: tdAdresy, 999 records converted"},
+        {"a\rb\x7F", "a\\x0Db\\x7F"},
+        {"c1\xC2\x9B", "c1\\u009B"},  // CSI, U+009B
+        {"gpj.\xE2\x80\xAE"
+         "exe",
+         "gpj.\\u202Eexe"},  // the right-to-left override
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DisplayPath(fs::path(std::u8string(c.name.begin(), c.name.end()))), c.shown);
+    }
+#ifndef _WIN32
+    // Bytes that are no UTF-8, which only a POSIX name can hold.
+    EXPECT_EQ(DisplayPath("bad\xFF.rek"), "bad\\xFF.rek");
+    EXPECT_EQ(DisplayPath("\xC0\xAF"), "\\xC0\\xAF");  // an overlong '/'
+    EXPECT_EQ(DisplayPath("a\\x1B"), "a\\\\x1B");      // not the same as "a" ESC
+    EXPECT_EQ(DisplayPath("/dane/ADRESY.REK"), "/dane/ADRESY.REK");
+#else
+    EXPECT_EQ(DisplayPath("C:\\DANE\\ADRESY.REK"), "C:\\DANE\\ADRESY.REK");
+#endif
+}
+
 TEST(PathNamesTest, TrimmedTextDropsSpacesAndControlBytesAtBothEnds) {
     EXPECT_EQ(TrimmedText(fs::path(" \t/dane/X.REK \r")), fs::path("/dane/X.REK").native());
     EXPECT_EQ(TrimmedText(fs::path("   ")), fs::path().native());

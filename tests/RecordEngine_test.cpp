@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "TestFiles.h"
@@ -67,6 +69,14 @@ private:
     std::function<bool()> look_;
 };
 
+// Whether the system lets another program write a file, or put another in its place, while it
+// is open for a conversion.
+#ifdef _WIN32
+constexpr bool kOthersMayWriteMeanwhile = false;
+#else
+constexpr bool kOthersMayWriteMeanwhile = true;
+#endif
+
 class RecordEngineTest : public ::testing::TestWithParam<Edition> {
 protected:
     void SetUp() override {
@@ -79,7 +89,7 @@ protected:
 
     RecordFileResult Convert(const fs::path& from, const fs::path& to,
                              const fs::path& name = "ADRESY.REK") {
-        const LockedPlan files(name, from, to);
+        LockedPlan files(name, from, to);
         return ConvertRecordFile(files.plan, files.lock, layout(), convert, progress);
     }
 
@@ -210,7 +220,7 @@ TEST_P(RecordEngineTest, AStopLeavesEverythingAsItWas) {
     WriteBytes(dest / "ADRESY.REK", {6});
     for (const fs::path& to : {dest, source}) {
         Watch stop([] { return false; });
-        const LockedPlan files("ADRESY.REK", source, to);
+        LockedPlan files("ADRESY.REK", source, to);
         EXPECT_THROW(ConvertRecordFile(files.plan, files.lock, layout(), convert, stop),
                      BatchStopped);
     }
@@ -219,6 +229,89 @@ TEST_P(RecordEngineTest, AStopLeavesEverythingAsItWas) {
     EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), Bytes{6});
     EXPECT_EQ(FolderEntries(source), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"ADRESY.REK"});
+}
+
+// A file changed while it is converted is never reported done: records added, records written
+// over, the file shortened, or another file put in its place as a program saving it does. Where
+// the system lets another program do so (POSIX), the conversion fails as Changed (or, for a
+// file shortened under the reader, Shrunk), and the file as it now is, its backup and the
+// destination stand as they were. Windows lets no other program write the file, or put another
+// in its place, while it is converted: there the change fails, and the conversion completes.
+TEST_P(RecordEngineTest, AFileThatChangesWhileItIsConvertedIsNeverReportedDone) {
+    const Bytes file = Repeat(LetterRecord(layout(), 2), 3000);  // several blocks
+    const Bytes record = LetterRecord(layout(), 1);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+    } changes[] = {
+        {"records added",
+         [&](const fs::path& path) {
+             Bytes grown = file;
+             grown.insert(grown.end(), record.begin(), record.end());
+             WriteBytes(path, grown);
+         }},
+        {"records written over",
+         [&](const fs::path& path) {
+             Bytes rewritten = file;
+             std::copy(record.begin(), record.end(), rewritten.end() - record.size());
+             const auto time = fs::last_write_time(path);
+             WriteBytes(path, rewritten);
+             // A later time than the open saw, even within one tick of the file system's clock.
+             fs::last_write_time(path, time + std::chrono::seconds(1));
+         }},
+        {"shortened",
+         [&](const fs::path& path) { fs::resize_file(path, file.size() - layout().size); }},
+        {"replaced",
+         [&](const fs::path& path) {
+             WriteBytes(temp / "nowy", record);
+             fs::rename(temp / "nowy", path);
+         }},
+    };
+    for (const auto& c : changes) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ""));
+            fs::remove_all(source);
+            fs::remove_all(dest);
+            fs::create_directory(source);
+            fs::create_directory(dest);
+            const fs::path path = source / "ADRESY.REK";
+            WriteBytes(path, file);
+            WriteBytes(source / "ADRESY.REKtemp08", {5});
+            WriteBytes(dest / "ADRESY.REK", {6});
+            bool tried = false;
+            bool changedIt = false;
+            Watch change([&] {
+                if (!tried) {
+                    tried = true;
+                    try {
+                        c.change(path);
+                        changedIt = true;
+                    } catch (const std::exception&) {
+                    }
+                }
+                return true;
+            });
+            try {
+                LockedPlan files("ADRESY.REK", source, inPlace ? source : dest);
+                ConvertRecordFile(files.plan, files.lock, layout(), convert, change);
+                EXPECT_FALSE(changedIt) << "reported done";
+                EXPECT_FALSE(kOthersMayWriteMeanwhile) << "the change failed";
+                continue;
+            } catch (const FileError& error) {
+                EXPECT_TRUE(changedIt) << error.what();
+                EXPECT_TRUE(error.cause() == FileCause::Changed ||
+                            error.cause() == FileCause::Shrunk)
+                    << error.what();
+                EXPECT_EQ(error.file(), path) << error.what();
+            }
+            EXPECT_NE(ReadBytes(path), file);
+            EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), Bytes{5});
+            EXPECT_EQ(ReadBytes(dest / "ADRESY.REK"), Bytes{6});
+            EXPECT_EQ(FolderEntries(source),
+                      (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
+            EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"ADRESY.REK"});
+        }
+    }
 }
 
 // Failures: each leaves the destination as it was and nothing half-written behind.
@@ -343,7 +436,7 @@ TEST_P(RecordEngineTest, PermissionsAndOwnerAreTheSources) {
                 whileWriting = info.st_mode & 0777;
                 return true;
             });
-            const LockedPlan files("ADRESY.REK", source, to);
+            LockedPlan files("ADRESY.REK", source, to);
             ConvertRecordFile(files.plan, files.lock, layout(), convert, look);
 
             EXPECT_EQ(whileWriting & 0077, 0u) << std::oct << mode;

@@ -45,10 +45,24 @@ private:
 // Wine, which shows / as drive Z:, with that drive and backslashes.
 std::string BuildMachinePath(std::string path);
 
+// A path in UTF-8, as a program's argument is given.
+inline std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 // Runs a command line (UTF-8) as the system's shell runs it, and returns the program's exit
 // status. On Windows the line goes to cmd.exe in UTF-16, so that names with Polish letters reach
 // the program as typed.
 int RunCommand(const std::string& command);
+
+// Runs `program` with `args` (UTF-8) and no shell between: its standard input read from `in`
+// (nothing when empty), its output written to `out` and its errors to `err` (one file when they
+// are the same path). Returns the program's exit status. Windows' cmd.exe, under Wine, now and
+// then fails to start a program that is there; a test that only runs a program goes this way.
+int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::filesystem::path& in, const std::filesystem::path& out,
+               const std::filesystem::path& err);
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadBytes(const std::filesystem::path& path);
@@ -102,13 +116,23 @@ public:
     int calls = 0;  // text values
 };
 
+// A plan that writes `source`, opened, to `destination`, another file.
+inline FilePlan PlanInto(const std::filesystem::path& source,
+                         const std::filesystem::path& destination) {
+    FilePlan plan;
+    plan.source = source;
+    plan.destination = destination;
+    OpenSource(plan);
+    return plan;
+}
+
 // What the batch driver hands an operation once its questions are answered: the plan for `name`
 // from `sourceDir` into `destDir`, with the source's facts, and the destination's lock.
 struct LockedPlan {
     LockedPlan(const std::filesystem::path& name, const std::filesystem::path& sourceDir,
                const std::filesystem::path& destDir)
         : plan(PrepareFiles(name, sourceDir, destDir)), lock(plan.destination) {
-        plan.facts = FactsOf(plan.source);
+        OpenSource(plan);
     }
 
     FilePlan plan;

@@ -31,7 +31,7 @@ protected:
                         PlCharset to = PlCharset::Win1250) {
         WriteBytes(source / "PLIK.TXT", file);
         testing::FixedConvertText convert(from, to);
-        const testing::LockedPlan files("PLIK.TXT", source, dest);
+        testing::LockedPlan files("PLIK.TXT", source, dest);
         ConvertWholeText(files.plan, files.lock, convert, progress);
         return ReadBytes(dest / "PLIK.TXT");
     }
@@ -39,8 +39,8 @@ protected:
     // The copy's plan: the names as they stand.
     void Copy(const fs::path& name, const fs::path& to) {
         FilePlan plan = PrepareCopy(name, source, to);
-        plan.facts = FactsOf(plan.source);
-        const DestinationLock lock(plan.destination);
+        DestinationLock lock(plan.destination);
+        OpenSource(plan);
         CopyWithoutConversion(plan, lock, progress);
     }
 
@@ -181,7 +181,7 @@ TEST_F(WholeFileTest, InPlaceRunsTheBackupProtocol) {
     testing::FixedConvertText convert(PlCharset::Mazovia, PlCharset::CP852);
 
     {
-        const testing::LockedPlan files("PLIK.TXT", source, source);
+        testing::LockedPlan files("PLIK.TXT", source, source);
         EXPECT_EQ(ConvertWholeText(files.plan, files.lock, convert, progress), 3u);
     }
     EXPECT_EQ(ReadBytes(source / "PLIK.TXT"), (Bytes{0xA5, 0x0D, 0x0A}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -20,6 +21,9 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace konwpl {
 namespace {
@@ -102,6 +106,120 @@ private:
     HANDLE handle_;
 };
 
+// Another program (HoldFile) that has `file` open for writing, sharing it for reading and
+// writing as KV720 does, until the object goes.
+class OtherProgram {
+public:
+    explicit OtherProgram(const fs::path& file) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE inputEnd = nullptr;
+        HANDLE outputEnd = nullptr;
+        CreatePipe(&inputEnd, &input_, &inherited, 0);
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        CreatePipe(&output_, &outputEnd, &inherited, 0);
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = inputEnd;
+        start.hStdOutput = outputEnd;
+        start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::wstring command = L"\"" + HelperPath() + L"\" hold \"" + file.wstring() + L"\"";
+        started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &start, &process_);
+        CloseHandle(inputEnd);
+        CloseHandle(outputEnd);
+        char said[4] = {};
+        DWORD got = 0;
+        held_ = started_ && ReadFile(output_, said, sizeof said, &got, nullptr) && got == 4 &&
+                std::string(said, 4) == "held";
+    }
+    ~OtherProgram() {
+        CloseHandle(input_);  // its standard input ends: it lets the file go
+        if (started_) {
+            WaitForSingleObject(process_.hProcess, 30'000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        CloseHandle(output_);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool held() const { return held_; }
+
+    static std::wstring HelperPath() {
+        return fs::path(testing::BuildMachinePath(KONWPL_HOLD_FILE)).wstring();
+    }
+
+    // True when another program could open `file` for writing now.
+    static bool CouldWrite(const fs::path& file) {
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        PROCESS_INFORMATION process{};
+        std::wstring command = L"\"" + HelperPath() + L"\" try \"" + file.wstring() + L"\"";
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &start, &process)) {
+            ADD_FAILURE() << "HoldFile does not start";
+            return false;
+        }
+        WaitForSingleObject(process.hProcess, 30'000);
+        DWORD status = 4;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        EXPECT_TRUE(status == 0 || status == 3) << status;
+        return status == 0;
+    }
+
+private:
+    HANDLE input_ = nullptr;
+    HANDLE output_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+    bool held_ = false;
+};
+
+// The access list of the file at `path`, as text.
+std::wstring AccessList(const fs::path& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return L"none";
+    }
+    wchar_t* text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
+    std::wstring list = text != nullptr ? text : L"";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return list;
+}
+
+bool SetAccessList(const fs::path& path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                              nullptr)) {
+        return false;
+    }
+    const bool set = SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return set;
+}
+
+// Calls `look` at every block of a conversion.
+class Watch : public BatchProgress {
+public:
+    explicit Watch(std::function<void()> look) : look_(std::move(look)) {}
+    bool KeepGoing(std::uint64_t) override {
+        look_();
+        return true;
+    }
+
+private:
+    std::function<void()> look_;
+};
+
 class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,7 +229,7 @@ protected:
 
     // The operation alone, as the batch driver runs it once its questions are answered.
     std::uint64_t Convert(const fs::path& name, const fs::path& from, const fs::path& to) {
-        const testing::LockedPlan files(name, from, to);
+        testing::LockedPlan files(name, from, to);
         return ConvertRecordFile(files.plan, files.lock, Adresy(), convert, progress).records;
     }
 
@@ -420,7 +538,8 @@ TEST_F(WindowsTest, WindowsErrorCodesAreToldInPolish) {
 
 // A file that another program holds open (KV720 running) is told as such, naming the user's
 // file with its Polish letters, never the converted file written beside it, and saying what to
-// do; nothing changes.
+// do; nothing changes. A source open elsewhere may be changed there while it is converted: it
+// is not converted at all.
 TEST_F(WindowsTest, AFileInUseByAnotherProgramSaysToCloseIt) {
     const fs::path from = temp / u8"Dane Łódź";
     const fs::path to = temp / u8"Cel Ąę Ćń Óś Żź";
@@ -441,10 +560,13 @@ TEST_F(WindowsTest, AFileInUseByAnotherProgramSaysToCloseIt) {
             ADD_FAILURE() << "no error";
         } catch (const FileError& error) {
             EXPECT_EQ(error.step(), FileError::Step::Open);
-            EXPECT_EQ(error.cause(), FileCause::InUse);
+            EXPECT_EQ(error.cause(), FileCause::OpenElsewhere);
             EXPECT_EQ(error.file().filename(), upperName);
             EXPECT_EQ(std::string(error.what()),
-                      Utf8(u8"Nie można otworzyć pliku " + error.file().u8string()) + advice);
+                      Utf8(u8"Plik " + error.file().u8string() +
+                           u8" jest otwarty w innym programie, który może go zmieniać (na "
+                           u8"przykład w KV720). Niczego nie zmieniono; zamknij ten program i "
+                           u8"spróbuj ponownie."));
         }
     }
     EXPECT_TRUE(fs::is_empty(to));
@@ -468,6 +590,125 @@ TEST_F(WindowsTest, AFileInUseByAnotherProgramSaysToCloseIt) {
     EXPECT_EQ(Entries(to), std::vector<std::u8string>{u8"Żółw źdźbło.REK"});
     EXPECT_EQ(ReadBytes(to / name), Bytes{7});
     EXPECT_EQ(ReadBytes(from / name), AddressFile(2));
+}
+
+}  // namespace
+}  // namespace konwpl
+
+namespace konwpl {
+namespace {
+
+// A source that another program has open for writing (KV720 running) may change while it is
+// converted: it is not converted at all, and the message says why, naming it with its Polish
+// letters. Nothing is left beside it.
+TEST_F(WindowsTest, ASourceThatAnotherProgramHasOpenForWritingIsNotConverted) {
+    const fs::path from = temp / u8"Dane Łódź";
+    const fs::path to = temp / u8"Cel Ąę Ćń Óś Żź";
+    fs::create_directory(from);
+    fs::create_directory(to);
+    const fs::path file = from / u8"Żółw źdźbło.REK";
+    WriteBytes(file, AddressFile(2));
+    const OtherProgram kv720(file);
+    ASSERT_TRUE(kv720.held());
+    for (const fs::path& into : {from, to}) {
+        try {
+            Run(file, into, dialog);
+            ADD_FAILURE() << "converted";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.cause(), FileCause::OpenElsewhere);
+            EXPECT_EQ(std::string(error.what()),
+                      Utf8(u8"Plik " + error.file().u8string() +
+                           u8" jest otwarty w innym programie, który może go zmieniać (na "
+                           u8"przykład w KV720). Niczego nie zmieniono; zamknij ten program i "
+                           u8"spróbuj ponownie."));
+            EXPECT_EQ(UpperCaseText(error.file().filename().u8string()),
+                      std::u8string(u8"ŻÓŁW ŹDŹBŁO.REK"));
+        }
+    }
+    EXPECT_EQ(Entries(from), std::vector<std::u8string>{u8"Żółw źdźbło.REK"});
+    EXPECT_TRUE(fs::is_empty(to));
+    EXPECT_EQ(ReadBytes(file), AddressFile(2));
+}
+
+// While a file is converted no other program may open it for writing; its side files are
+// hidden from the file lists of Windows; afterwards the file, and its backup, are free again
+// and not hidden.
+TEST_F(WindowsTest, NoOtherProgramMayWriteTheSourceWhileItIsConverted) {
+    const fs::path folder = temp / u8"Źródła Ąę";
+    fs::create_directory(folder);
+    const fs::path file = folder / u8"Łąka ćma.REK";
+    WriteBytes(file, AddressFile(3000));  // several blocks
+    int looks = 0;
+    Watch look([&] {
+        if (looks++ == 0) {
+            EXPECT_FALSE(OtherProgram::CouldWrite(file));
+            for (const SideFile side : {SideFile::Lock, SideFile::Temporary}) {
+                const DWORD attributes = Attributes(SideFilePath(file, side));
+                EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+                EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << static_cast<int>(side);
+            }
+        }
+    });
+    testing::LockedPlan files(file.filename(), folder, folder);
+    ConvertRecordFile(files.plan, files.lock, Adresy(), convert, look);
+    files.plan.input.reset();
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(ReadBytes(file), AddressFile(3000, kA_CP852));
+    EXPECT_TRUE(OtherProgram::CouldWrite(file));
+    EXPECT_FALSE(Attributes(file) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(Attributes(BackupPathOf(file)) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// True where a file keeps the access list set on it. Wine keeps none of its own: it shows one
+// made from the Unix permissions, and takes from one set only what these can hold.
+bool KeepsAccessLists(const fs::path& folder) {
+    const fs::path probe = folder / u8"próba";
+    WriteBytes(probe, {});
+    const bool kept =
+        SetAccessList(probe, L"D:P(A;;FA;;;WD)") && AccessList(probe) == L"D:P(A;;FA;;;WD)";
+    fs::remove(probe);
+    return kept;
+}
+
+// A file replaced keeps what it had, as Windows' own ReplaceFile keeps it: its access list and
+// its attributes, in place and in another folder. (Under Wine, which keeps no access lists of
+// its own, only the attributes.)
+TEST_F(WindowsTest, TheReplacedFileKeepsItsAccessListAndAttributes) {
+    const fs::path from = temp / u8"Dane Ółówek";
+    const fs::path to = temp / u8"Cel Ńś";
+    fs::create_directory(from);
+    fs::create_directory(to);
+    const fs::path name = u8"ŻAGIEL.REK";
+    const wchar_t* const ownList = L"D:P(A;;FA;;;BA)(A;;FR;;;WD)";
+    const wchar_t* const destinationList = L"D:P(A;;FA;;;SY)(A;;FR;;;BU)";
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "into another folder");
+        const fs::path replaced = (inPlace ? from : to) / name;
+        WriteBytes(from / name, AddressFile(2));
+        WriteBytes(to / name, {1});
+        const bool lists = KeepsAccessLists(temp.path());
+        if (lists) {
+            ASSERT_TRUE(SetAccessList(from / name, ownList));
+            ASSERT_TRUE(SetAccessList(to / name, destinationList));
+        }
+        SetFileAttributesW(replaced.c_str(),
+                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+        const std::wstring list = AccessList(replaced);
+        const DWORD attributes = Attributes(replaced);
+
+        ASSERT_EQ(Convert(name, from, inPlace ? from : to), 2u);
+
+        EXPECT_EQ(ReadBytes(replaced), AddressFile(2, kA_CP852));
+        if (lists) {
+            EXPECT_EQ(AccessList(replaced), list);
+        }
+        EXPECT_EQ(Attributes(replaced) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY),
+                  attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+        SetFileAttributesW(replaced.c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove(BackupPathOf(from / name));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "convert/FilePlan.h"
+#include "convert/PathNames.h"
 #include "convert/files/FaultHooks.h"
 #include "convert/files/FileError.h"
 #include "convert/files/FileFacts.h"
@@ -14,6 +15,8 @@ namespace konwpl {
 
 namespace fs = std::filesystem;
 
+using platform::FileFacts;
+using platform::FileKind;
 using Step = FileError::Step;
 
 namespace {
@@ -37,57 +40,17 @@ void Remove(const fs::path& path, Step step, const fs::path& file) {
     ProtocolStepTaken();
 }
 
-// A whole copy of `file` at `to`, on the disk before it returns, with the permissions and the
-// time of change of `like`: a file system without hard links gets the backup `backup` this way.
-void CopyAside(const fs::path& file, const fs::path& to, const platform::FileFacts& like,
-               const fs::path& backup) {
-    const auto fail = [&](std::error_code error) {
-        throw FileError(Step::KeepBackup, file, error, backup);
-    };
-    InputFile input(file, like.identity);
-    platform::NativeFile copy = platform::kNoFile;
-    if (const std::error_code error =
-            Attempt(FileStep::Create, [&] { return platform::CreateNew(to, copy); })) {
-        fail(error);
+// What stands at `path` itself, a link not followed: side files are never links.
+FileFacts EntryAt(const fs::path& path, const fs::path& file) {
+    FileFacts facts;
+    if (const std::error_code error = platform::StatEntry(path, facts)) {
+        throw FileError(Step::Recover, file, error);
     }
-    ProtocolStepTaken();
-    try {
-        std::vector<std::uint8_t> block(std::size_t{1} << 20);
-        while (const std::size_t got = input.Read(block)) {
-            for (std::size_t done = 0; done < got;) {
-                std::size_t put = 0;
-                if (const std::error_code error = Attempt(FileStep::Write, [&] {
-                        return platform::Write(copy, block.data() + done, got - done, put);
-                    })) {
-                    fail(error);
-                }
-                if (put == 0) {
-                    fail(std::make_error_code(std::errc::no_space_on_device));
-                }
-                done += put;
-            }
-            ProtocolStepTaken();
-        }
-        std::error_code error;
-        if ((error = platform::FlushToDisk(copy)) ||
-            (error = platform::TakeOverFacts(copy, like, /*keepTime=*/true))) {
-            fail(error);
-        }
-    } catch (const FileError&) {
-        platform::Close(copy);
-        platform::Remove(to);
-        throw;
-    }
-    if (const std::error_code error = platform::Close(copy)) {
-        platform::Remove(to);
-        fail(error);
-    }
-    ProtocolStepTaken();
+    return facts;
 }
 
-bool Exists(const fs::path& path) {
-    platform::FileFacts facts;
-    return !platform::StatFile(path, facts) && facts.kind != platform::FileKind::Missing;
+bool There(const FileFacts& facts) {
+    return facts.kind != FileKind::Missing;
 }
 
 std::string_view SuffixOf(SideFile which) {
@@ -120,36 +83,118 @@ std::u8string HashText(std::u8string_view text) {
     return hex;
 }
 
-// Puts right what a killed run left beside `file` (see DestinationLock and
-// OutputFile::ReplaceKeepingBackup). Every case leaves the file under its own name, its backup
-// under the backup's, and none of konwpl's own files. The file itself is never missing at any step
-// of a run.
-void RecoverInterruptedRun(const fs::path& file) {
-    const fs::path backup = BackupPathOf(file);
-    const fs::path temporary = SideFilePath(file, SideFile::Temporary);
-    const fs::path oldName = SideFilePath(file, SideFile::OldName);
-    const fs::path previous = SideFilePath(file, SideFile::PreviousBackup);
+// Puts right what a killed run left beside `file`, as far as its journal proves it (see
+// DestinationLock and OutputFile::ReplaceKeepingBackup): the file under its own name, its
+// backup under the backup's, and none of konwpl's own files. The file itself is never missing
+// at any step of a run. A side file is moved or removed only when the journal proves it the
+// run's, and removed only when nothing is lost with it: the run's new content that never took
+// the file's name, or a second name or copy of a file that still stands. Returns the side files
+// left as they were.
+std::vector<fs::path> RecoverInterruptedRun(const fs::path& file, const Journal& journal) {
+    const fs::path backupPath = BackupPathOf(file);
+    const fs::path temporaryPath = SideFilePath(file, SideFile::Temporary);
+    const fs::path oldNamePath = SideFilePath(file, SideFile::OldName);
+    const fs::path previousPath = SideFilePath(file, SideFile::PreviousBackup);
 
-    if (Exists(previous)) {
-        if (!Exists(backup) || Exists(temporary)) {
-            // The new file never took the file's name: the older backup is still the backup.
-            Rename(previous, backup, Step::Recover, file);
+    const FileFacts now = EntryAt(file, file);
+    FileFacts backup = EntryAt(backupPath, file);
+    const FileFacts temporary = EntryAt(temporaryPath, file);
+    const FileFacts oldName = EntryAt(oldNamePath, file);
+    const FileFacts previous = EntryAt(previousPath, file);
+
+    const auto same = [](const FileFacts& a, const FileFacts& b) {
+        return There(a) && There(b) && a.identity == b.identity;
+    };
+    // The new file took the file's name: the conversion was complete.
+    const bool committed = journal.temporary.state == MadeFile::State::Made &&
+                           now.kind == FileKind::Regular &&
+                           now.identity == journal.temporary.identity;
+    // A whole copy of the file read, kept as its backup (the copy is renamed so only once it is
+    // complete).
+    const bool backupIsCopy =
+        journal.copy.state == MadeFile::State::Made && journal.copy.Matches(backup);
+    std::vector<fs::path> left;
+
+    if (There(previous)) {
+        if (!journal.previous || !journal.previous->Matches(previous)) {
+            left.push_back(previousPath);
+        } else if (committed || same(backup, previous)) {
+            // The older backup given up for the new one, or a second name of the backup.
+            Remove(previousPath, Step::Recover, file);
+        } else if (!There(backup) || same(backup, now) || (There(now) && backupIsCopy)) {
+            // The new file never took the file's name: the older backup is still the backup, and
+            // at most a second name or a copy of the file stands in its place.
+            Rename(previousPath, backupPath, Step::Recover, file);
+            backup = EntryAt(backupPath, file);
         } else {
-            Remove(previous, Step::Recover,
-                   file);  // the older backup that a completed conversion replaced
+            left.push_back(previousPath);
+            left.push_back(backupPath);
         }
     }
     // A backup that is only a second name of the file itself keeps nothing.
-    if (Exists(backup) && SameFile(backup, file)) {
-        Remove(backup, Step::Recover, file);
+    if (same(backup, now)) {
+        Remove(backupPath, Step::Recover, file);
+        backup = {};
     }
-    // A second name or a copy of the file, which still stands.
-    if (Exists(oldName) && Exists(file)) {
-        Remove(oldName, Step::Recover, file);
+    // A second name of the file, or a copy of it while it still stands unconverted.
+    if (There(oldName)) {
+        if (same(oldName, now) || (There(now) && !committed && journal.copy.Matches(oldName))) {
+            Remove(oldNamePath, Step::Recover, file);
+        } else {
+            left.push_back(oldNamePath);
+        }
     }
-    if (Exists(temporary)) {
-        Remove(temporary, Step::Recover, file);
+    if (There(temporary)) {
+        // After the new file and the file read had swapped names, the temporary name holds the
+        // file read, which the backup keeps too.
+        const bool originalKept =
+            journal.original && journal.original->Matches(temporary) &&
+            (same(backup, temporary) || same(now, temporary) ||
+             (journal.copy.state == MadeFile::State::Made && journal.copy.Matches(backup)));
+        if (journal.temporary.Matches(temporary) || originalKept) {
+            Remove(temporaryPath, Step::Recover, file);
+        } else {
+            left.push_back(temporaryPath);
+        }
     }
+    return left;
+}
+
+// The side files of `file` that stand there at all.
+std::vector<fs::path> SideFilesStanding(const fs::path& file) {
+    std::vector<fs::path> standing;
+    for (const SideFile which :
+         {SideFile::Temporary, SideFile::OldName, SideFile::PreviousBackup}) {
+        const fs::path path = SideFilePath(file, which);
+        if (There(EntryAt(path, file))) {
+            standing.push_back(path);
+        }
+    }
+    return standing;
+}
+
+// The text of the lock file, up to a size no journal reaches.
+std::string LockFileText(platform::NativeFile file) {
+    std::string text(64 * 1024, '\0');
+    std::size_t total = 0;
+    if (platform::Seek(file, 0)) {
+        return {};
+    }
+    while (total < text.size()) {
+        std::size_t got = 0;
+        if (platform::Read(file, text.data() + total, text.size() - total, got) || got == 0) {
+            break;
+        }
+        total += got;
+    }
+    text.resize(total);
+    return text;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    return a.parent_path() == b.parent_path() ||
+           (platform::kCaseBlindFileSystem &&
+            UpperCaseName(a.parent_path()) == UpperCaseName(b.parent_path()));
 }
 
 }  // namespace
@@ -161,7 +206,9 @@ fs::path BackupPathOf(const fs::path& file) {
 }
 
 fs::path SideFilePath(const fs::path& destination, SideFile which) {
-    const std::u8string name = destination.filename().u8string();
+    const std::u8string name = which == SideFile::Lock
+                                   ? UpperCaseText(destination.filename().u8string())
+                                   : destination.filename().u8string();
     const std::string_view suffix = SuffixOf(which);
     std::u8string side = u8"." + name;
     if (1 + name.size() + suffix.size() > kNameLimit) {
@@ -194,15 +241,50 @@ bool IsSideFile(const fs::path& path) {
 
 DestinationLock::DestinationLock(const fs::path& destination)
     : destination_(destination), path_(SideFilePath(destination, SideFile::Lock)) {
+    // There neither the lock file nor anything a run writes could ever be removed again.
+    if (platform::FolderOnlyGrows(destination.parent_path())) {
+        throw FileError(Step::Lock, destination, FileCause::FolderOnlyGrows,
+                        std::make_error_code(std::errc::operation_not_permitted));
+    }
     if (const std::error_code error = platform::TakeLock(path_, file_)) {
         file_ = platform::kNoFile;
         if (error == std::errc::device_or_resource_busy) {
             throw FileError(Step::Lock, destination, FileCause::AnotherRun, error);
         }
+        // A lock file of another user's, or one that others may write: its journal proves
+        // nothing, and it is not this run's to remove.
+        if (FileFacts standing; error == std::errc::permission_denied &&
+                                !platform::StatEntry(path_, standing) && There(standing) &&
+                                (!platform::OwnedByThisUser(standing) || (standing.mode & 077))) {
+            throw FileError(Step::Lock, destination, FileCause::StrangeFiles,
+                            std::vector<fs::path>{path_});
+        }
         throw FileError(Step::Lock, destination, error);
     }
+    // The journal of a run that was killed, if it is about a file of this folder (the lock is
+    // shared by the names that differ only in letter case).
+    const std::optional<Journal> earlier = ReadJournal(LockFileText(file_));
+    std::vector<fs::path> left;
     try {
-        RecoverInterruptedRun(destination);
+        if (earlier && SameFolder(earlier->file, destination)) {
+            left = RecoverInterruptedRun(earlier->file, *earlier);
+        }
+    } catch (...) {
+        // Stopped half way: the journal stays, for the next run to go on from.
+        platform::Close(file_);
+        throw;
+    }
+    try {
+        if (!earlier || earlier->file != destination) {
+            for (const fs::path& path : SideFilesStanding(destination)) {
+                left.push_back(path);
+            }
+        }
+        if (!left.empty()) {
+            throw FileError(Step::Recover, destination, FileCause::StrangeFiles, std::move(left));
+        }
+        journal_.file = destination;
+        Record();
     } catch (...) {
         platform::ReleaseLock(path_, file_);
         throw;
@@ -213,12 +295,36 @@ DestinationLock::~DestinationLock() {
     platform::ReleaseLock(path_, file_);
 }
 
-OutputFile::OutputFile(const DestinationLock& lock, const platform::FileFacts& like, bool keepTime)
-    : destination_(lock.destination()),
+void DestinationLock::Record() {
+    const std::string text = JournalText(journal_);
+    if (const std::error_code error = Attempt(FileStep::Journal, [&] {
+            return platform::ReplaceContent(file_, text.data(), text.size());
+        })) {
+        throw FileError(Step::Lock, destination_, error);
+    }
+    ProtocolStepTaken();
+}
+
+void DestinationLock::CheckHeld() const {
+    FileFacts held;
+    FileFacts named;
+    if (platform::StatOpenFile(file_, held) || platform::StatEntry(path_, named) || !There(named) ||
+        named.identity != held.identity) {
+        throw FileError(Step::Lock, destination_, FileCause::LockLost,
+                        std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+}
+
+OutputFile::OutputFile(DestinationLock& lock, const FilePlan& plan, bool keepTime)
+    : lock_(lock),
+      plan_(plan),
+      destination_(lock.destination()),
       temporary_(SideFilePath(lock.destination(), SideFile::Temporary)),
-      like_(like),
       keepTime_(keepTime) {
-    // The lock's holder removed any temporary file of an earlier run; none can appear since.
+    // The lock's holder has put right, or refused, any temporary file of an earlier run; none
+    // can appear since. It is noted before it is made, and by its identity once it is.
+    lock_.journal().temporary = {MadeFile::State::Creating, {}};
+    lock_.Record();
     if (const std::error_code error =
             Attempt(FileStep::Create, [&] { return platform::CreateNew(temporary_, file_); })) {
         file_ = platform::kNoFile;
@@ -226,6 +332,18 @@ OutputFile::OutputFile(const DestinationLock& lock, const platform::FileFacts& l
         throw FileError(Step::Create, destination_, error);
     }
     ProtocolStepTaken();
+    FileFacts made;
+    if (const std::error_code error = platform::StatOpenFile(file_, made)) {
+        Discard();
+        throw FileError(Step::Create, destination_, error);
+    }
+    lock_.journal().temporary = {MadeFile::State::Made, made.identity};
+    try {
+        lock_.Record();
+    } catch (const FileError&) {
+        Discard();
+        throw;
+    }
 }
 
 OutputFile::~OutputFile() {
@@ -265,23 +383,40 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
     ProtocolStepTaken();
 }
 
-void OutputFile::Commit(const FilePlan& plan) {
+void OutputFile::Commit() {
     Finish();
-    if (plan.InPlace()) {
-        ReplaceKeepingBackup(*plan.backup);
+    lock_.CheckHeld();
+    if (plan_.input) {
+        plan_.input->CheckUnchanged();
+    }
+    if (plan_.InPlace()) {
+        ReplaceKeepingBackup(*plan_.backup);
     } else {
+        if (plan_.input) {
+            plan_.input->Close();
+        }
         Replace();
     }
     platform::FlushFolder(destination_.parent_path());
 }
 
-// The temporary file complete on the disk, with the source's permissions, and closed.
+// The temporary file complete on the disk, with what the source had, and closed.
 void OutputFile::Finish() {
     if (const std::error_code error =
             Attempt(FileStep::Flush, [&] { return platform::FlushToDisk(file_); })) {
         throw FileError(Step::Flush, destination_, error);
     }
-    if (const std::error_code error = platform::TakeOverFacts(file_, like_, keepTime_)) {
+    const fs::path replaced = FileExists(destination_) ? destination_ : fs::path();
+    FileFacts like = plan_.facts;
+    if (plan_.keepReadOnly) {
+        like.mode &= ~std::uint32_t{0222};
+    }
+    if (const std::error_code error = platform::TakeOverFacts(
+            file_, like, plan_.input ? plan_.input->Native() : platform::kNoFile, replaced,
+            keepTime_)) {
+        if (error == std::errc::operation_not_supported) {
+            throw FileError(Step::Write, destination_, FileCause::RightsNotKept, error);
+        }
         throw FileError(Step::Write, destination_, error);
     }
     const platform::NativeFile file = file_;
@@ -297,28 +432,107 @@ void OutputFile::Replace() {
     temporary_.clear();
 }
 
-// The file never leaves its own name until the new file takes it in one rename. First it gets a
-// second name, which becomes the backup: a hard link, or where the file system has none (FAT and
-// some network drives) a copy. An older backup is set aside meanwhile and given up only once the
-// new file stands, so that after any failure it is back under its name.
+// A whole copy of the file read, at `to`, on the disk before it returns, with its permissions
+// and its time of change: a file system without hard links gets the backup `backup` this way.
+// It is read from the file opened for the conversion, the very file converted.
+void OutputFile::CopyAside(const fs::path& to, const fs::path& backup) {
+    const auto fail = [&](std::error_code error) {
+        throw FileError(Step::KeepBackup, destination_, error, backup);
+    };
+    InputFile& input = *plan_.input;
+    lock_.journal().copy = {MadeFile::State::Creating, {}};
+    lock_.Record();
+    platform::NativeFile copy = platform::kNoFile;
+    if (const std::error_code error =
+            Attempt(FileStep::Create, [&] { return platform::CreateNew(to, copy); })) {
+        fail(error);
+    }
+    ProtocolStepTaken();
+    try {
+        FileFacts made;
+        if (const std::error_code error = platform::StatOpenFile(copy, made)) {
+            fail(error);
+        }
+        lock_.journal().copy = {MadeFile::State::Made, made.identity};
+        lock_.Record();
+        input.Seek(0);
+        std::vector<std::uint8_t> block(std::size_t{1} << 20);
+        std::uint64_t copied = 0;
+        while (const std::size_t got = input.Read(block)) {
+            for (std::size_t done = 0; done < got;) {
+                std::size_t put = 0;
+                if (const std::error_code error = Attempt(FileStep::Write, [&] {
+                        return platform::Write(copy, block.data() + done, got - done, put);
+                    })) {
+                    fail(error);
+                }
+                if (put == 0) {
+                    fail(std::make_error_code(std::errc::no_space_on_device));
+                }
+                done += put;
+            }
+            copied += got;
+            ProtocolStepTaken();
+        }
+        if (copied != plan_.facts.size) {
+            throw FileError(Step::Read, destination_, FileCause::Changed,
+                            std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        std::error_code error;
+        if ((error = platform::FlushToDisk(copy)) ||
+            (error = platform::TakeOverFacts(copy, plan_.facts, input.Native(), destination_,
+                                             /*keepTime=*/true))) {
+            fail(error);
+        }
+    } catch (const FileError&) {
+        platform::Close(copy);
+        platform::Remove(to);
+        throw;
+    }
+    if (const std::error_code error = platform::Close(copy)) {
+        platform::Remove(to);
+        fail(error);
+    }
+    ProtocolStepTaken();
+}
+
+// The file never leaves its own name until the new file takes it, and takes it only from the
+// file that was read. First the file gets a second name, which becomes the backup: a hard link,
+// or where the file system has none (FAT and some network drives) a copy. An older backup is
+// set aside meanwhile and given up only once the new file stands, so that after any failure it
+// is back under its name. Each step is noted in the journal before it is taken.
 void OutputFile::ReplaceKeepingBackup(const fs::path& backup) {
     const fs::path oldName = SideFilePath(destination_, SideFile::OldName);
     const fs::path previous = SideFilePath(destination_, SideFile::PreviousBackup);
-    const platform::FileKind standing = FactsOf(backup).kind;
-    if (standing == platform::FileKind::Directory || standing == platform::FileKind::Other) {
+    const FileProof original = FileProof::Of(plan_.facts);
+    const FileFacts standing = FactsOf(backup);
+    if (standing.kind == FileKind::Directory || standing.kind == FileKind::Other) {
         throw FileError(Step::KeepBackup, destination_, FileCause::BackupNameTaken,
                         std::make_error_code(std::errc::file_exists), backup);
     }
-    const bool hadBackup = standing == platform::FileKind::Regular;
+    const bool hadBackup = standing.kind == FileKind::Regular;
+    const auto changed = [&] {
+        return FileError(Step::Read, destination_, FileCause::Changed,
+                         std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
 
+    lock_.journal().original = original;
+    lock_.Record();
     if (!Attempt(FileStep::Link, [&] { return platform::HardLink(destination_, oldName); })) {
         ProtocolStepTaken();
+        // The second name is the file read only if the name still held it.
+        if (!original.Matches(FactsOf(oldName))) {
+            platform::Remove(oldName);
+            throw changed();
+        }
     } else {
-        CopyAside(destination_, oldName, like_, backup);
+        CopyAside(oldName, backup);
     }
     bool setAside = false;
     try {
         if (hadBackup) {
+            lock_.journal().previous = FileProof::Of(standing);
+            lock_.Record();
             Rename(backup, previous, Step::KeepBackup, destination_, backup);
             setAside = true;
         }
@@ -330,23 +544,64 @@ void OutputFile::ReplaceKeepingBackup(const fs::path& backup) {
         platform::Remove(oldName);
         throw;
     }
-    try {
-        Replace();
-    } catch (const FileError&) {
-        // The file still stands; the backup's name goes back to the older backup.
+    // The file read, its name and its backup's, back as they were.
+    const auto undo = [&] {
         if (hadBackup) {
             platform::RenameReplacing(previous, backup);
         } else {
             platform::Remove(backup);
         }
+    };
+    const auto standsUnder = [&](const fs::path& path) {
+        FileFacts facts;
+        return !platform::StatEntry(path, facts) && original.Matches(facts);
+    };
+    try {
+        plan_.input->Close();
+    } catch (const FileError&) {
+        undo();
         throw;
+    }
+    // Where the system can, the new file and the file standing under the name swap names in
+    // one step, and the swap is undone unless what stood there was the file read: no program
+    // saving the file meanwhile loses what it saved. Elsewhere the name is looked at just
+    // before the rename.
+    const std::error_code exchange = Attempt(
+        FileStep::Rename, [&] { return platform::ExchangeNames(temporary_, destination_); });
+    if (!exchange) {
+        ProtocolStepTaken();
+        if (!standsUnder(temporary_)) {
+            platform::ExchangeNames(temporary_, destination_);
+            undo();
+            throw changed();
+        }
+        // The temporary name holds the file read now, which the backup keeps: the new file
+        // stands, whatever becomes of that second name (the next run removes it).
+        if (!platform::Remove(temporary_)) {
+            ProtocolStepTaken();
+        }
+        temporary_.clear();
+    } else if (exchange == std::errc::operation_not_supported) {
+        if (!standsUnder(destination_)) {
+            undo();
+            throw changed();
+        }
+        try {
+            Replace();
+        } catch (const FileError&) {
+            undo();
+            throw;
+        }
+    } else {
+        undo();
+        throw FileError(Step::Rename, destination_, exchange);
     }
     // Left behind only if the system refuses: the next run on this file removes it.
     if (hadBackup && !platform::Remove(previous)) {
         ProtocolStepTaken();
     }
     // A read-only file shares its attribute with the backup's name; the rename cleared it.
-    platform::SetReadOnly(backup, (like_.mode & 0222) == 0);
+    platform::SetReadOnly(backup, (plan_.facts.mode & 0222) == 0);
 }
 
 }  // namespace konwpl

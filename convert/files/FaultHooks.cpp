@@ -3,15 +3,17 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace konwpl {
 
 namespace {
 
 // Countdown per step until an injected fault: 0 means none planned.
-std::array<int, 8> gFaults{};
+std::array<int, 9> gFaults{};
 int gStopDeadAfter = 0;
 int gStepsTaken = 0;
+std::function<void(int)> gOnStep;
 
 }  // namespace
 
@@ -31,6 +33,10 @@ int ProtocolStepsTaken() {
     return gStepsTaken;
 }
 
+void OnProtocolStep(std::function<void(int)> action) {
+    gOnStep = std::move(action);
+}
+
 bool FaultInjected(FileStep step, std::error_code& error) {
     int& countdown = gFaults[static_cast<std::size_t>(step)];
     if (countdown > 0 && --countdown == 0) {
@@ -45,6 +51,9 @@ void ProtocolStepTaken() {
     if (gStepsTaken == gStopDeadAfter) {
         std::fflush(nullptr);
         std::_Exit(99);
+    }
+    if (gOnStep) {
+        gOnStep(gStepsTaken);
     }
 }
 

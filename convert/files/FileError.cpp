@@ -13,6 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The names of files beside the user's file, as they stand in its folder.
+std::string NamesOf(const std::vector<fs::path>& files) {
+    std::string names;
+    for (const fs::path& file : files) {
+        names += (names.empty() ? "" : ", ") + DisplayPath(file.filename());
+    }
+    return names;
+}
+
 // The start of the sentence: the step, and the file it failed on.
 std::string StepText(const FileError& error) {
     std::string file;  // with the space before it, when there is a file to name
@@ -54,6 +63,26 @@ std::string Sentence(const FileError& error) {
             return "Nie ma pliku " + file +
                    ". Jedyną kopią jego danych jest teraz kopia zapasowa " +
                    DisplayPath(error.backup()) + ". Niczego nie zmieniono.";
+        case FileCause::Changed:
+            return "Plik " + file +
+                   " zmienił się w trakcie konwersji (być może działa KV720). Niczego nie "
+                   "zmieniono; zamknij program, który go zmienia, i spróbuj ponownie.";
+        case FileCause::OpenElsewhere:
+            return "Plik " + file +
+                   " jest otwarty w innym programie, który może go zmieniać (na przykład w KV720). "
+                   "Niczego nie zmieniono; zamknij ten program i spróbuj ponownie.";
+        case FileCause::StrangeFiles:
+            if (error.others().size() == 1) {
+                return "Przy pliku " + file +
+                       " leży plik, którego ten program nie może uznać za swój: " +
+                       NamesOf(error.others()) +
+                       ". Niczego nie zmieniono; jeśli nie jest potrzebny, usuń go i spróbuj "
+                       "ponownie.";
+            }
+            return "Przy pliku " + file +
+                   " leżą pliki, których ten program nie może uznać za swoje: " +
+                   NamesOf(error.others()) +
+                   ". Niczego nie zmieniono; jeśli nie są potrzebne, usuń je i spróbuj ponownie.";
         default:
             return StepText(error) + ": " + CauseText(error) + ".";
     }
@@ -72,6 +101,16 @@ FileError::FileError(Step step, fs::path file, FileCause cause, std::error_code 
       cause_(cause),
       code_(code),
       backup_(std::move(backup)) {
+    static_cast<std::runtime_error&>(*this) = std::runtime_error(Sentence(*this));
+}
+
+FileError::FileError(Step step, fs::path file, FileCause cause, std::vector<fs::path> others)
+    : std::runtime_error(std::string()),
+      step_(step),
+      file_(std::move(file)),
+      cause_(cause),
+      code_(std::make_error_code(std::errc::file_exists)),
+      others_(std::move(others)) {
     static_cast<std::runtime_error&>(*this) = std::runtime_error(Sentence(*this));
 }
 
@@ -134,6 +173,22 @@ std::string CauseText(const FileError& error) {
             return "nazwę kopii zapasowej nosi folder lub urządzenie";
         case FileCause::Shrunk:
             return "plik skrócił się w trakcie odczytu";
+        case FileCause::Changed:
+            return "plik zmienił się w trakcie konwersji (być może działa KV720)";
+        case FileCause::OpenElsewhere:
+            return "plik jest otwarty w innym programie, który może go zmieniać (na przykład w "
+                   "KV720). Zamknij ten program i spróbuj ponownie";
+        case FileCause::LockLost:
+            return "w trakcie konwersji ktoś usunął jego blokadę, więc mogło go zmieniać inne "
+                   "uruchomienie programu. Niczego nie zmieniono";
+        case FileCause::StrangeFiles:
+            return "przy nim leżą pliki, których ten program nie może uznać za swoje: " +
+                   NamesOf(error.others());
+        case FileCause::FolderOnlyGrows:
+            return "w jego folderze wolno tylko dodawać pliki, a nie usuwać ich ani zmieniać ich "
+                   "nazw, więc nie dałoby się tam niczego uporządkować. Niczego nie zmieniono";
+        case FileCause::RightsNotKept:
+            return "nie da się tam zachować jego uprawnień (listy kontroli dostępu)";
         case FileCause::Other:
             break;
     }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace konwpl {
 
@@ -27,6 +28,13 @@ enum class FileCause {
     Replaced,         // another file has taken its name since it was looked at
     BackupNameTaken,  // a folder or a device bears the name of the file's backup
     Shrunk,           // the file grew shorter while it was read
+    Changed,          // the file changed while it was converted (KV720 writing it meanwhile)
+    OpenElsewhere,    // another program has it open for writing, so it may change meanwhile
+    LockLost,         // the run's lock file was taken away while the file was written
+    StrangeFiles,     // files bear the names of this program's side files, and it cannot
+                      // tell that it wrote them: `others()` names them
+    FolderOnlyGrows,  // an append-only folder: nothing created there could be removed again
+    RightsNotKept,    // the file system there cannot keep the file's access list
     Other,            // anything else: the system's error code, and its own text, tell
 };
 
@@ -51,6 +59,9 @@ public:
               std::filesystem::path backup = {});
     FileError(Step step, std::filesystem::path file, FileCause cause, std::error_code code,
               std::filesystem::path backup = {});
+    // Files found beside `file` that are left as they are (StrangeFiles).
+    FileError(Step step, std::filesystem::path file, FileCause cause,
+              std::vector<std::filesystem::path> others);
 
     Step step() const { return step_; }
     const std::filesystem::path& file() const { return file_; }
@@ -58,6 +69,8 @@ public:
     std::error_code code() const { return code_; }
     // The file's backup, where the step or the cause concerns it; empty otherwise.
     const std::filesystem::path& backup() const { return backup_; }
+    // Other files the cause concerns, beside the user's file; empty for most.
+    const std::vector<std::filesystem::path>& others() const { return others_; }
 
 private:
     Step step_;
@@ -65,6 +78,7 @@ private:
     FileCause cause_;
     std::error_code code_;
     std::filesystem::path backup_;
+    std::vector<std::filesystem::path> others_;
 };
 
 // The cause of a system's error code: Windows' own codes (a sharing violation is InUse) and

@@ -9,28 +9,23 @@ namespace fs = std::filesystem;
 
 using Step = FileError::Step;
 
-InputFile::InputFile(const fs::path& path, const std::optional<platform::FileIdentity>& expected)
-    : path_(path) {
+InputFile::InputFile(const fs::path& path, platform::Sharing sharing) : path_(path) {
     std::error_code error =
-        Attempt(FileStep::OpenRead, [&] { return platform::OpenForReading(path, file_); });
+        Attempt(FileStep::OpenRead, [&] { return platform::OpenForReading(path, file_, sharing); });
     if (error) {
         file_ = platform::kNoFile;
         if (error == std::errc::invalid_argument) {
             throw FileError(Step::Open, path, FileCause::NotAFile, error);
         }
+        if (sharing == platform::Sharing::NoOtherWriters && CauseOf(error) == FileCause::InUse) {
+            throw FileError(Step::Open, path, FileCause::OpenElsewhere, error);
+        }
         throw FileError(Step::Open, path, error);
     }
-    platform::FileFacts facts;
-    if ((error = platform::StatOpenFile(file_, facts))) {
+    if ((error = platform::StatOpenFile(file_, facts_))) {
         Close();
         throw FileError(Step::Read, path, error);
     }
-    if (expected && facts.identity != *expected) {
-        Close();
-        throw FileError(Step::Open, path, FileCause::Replaced,
-                        std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-    size_ = facts.size;
 }
 
 InputFile::~InputFile() {
@@ -66,6 +61,23 @@ void InputFile::ReadExactly(std::span<std::uint8_t> buffer) {
     if (Read(buffer) != buffer.size()) {
         throw FileError(Step::Read, path_, FileCause::Shrunk,
                         std::make_error_code(std::errc::io_error));
+    }
+}
+
+void InputFile::CheckUnchanged() const {
+    platform::FileFacts now;
+    platform::FileFacts named;
+    if (const std::error_code error = platform::StatOpenFile(file_, now)) {
+        throw FileError(Step::Read, path_, error);
+    }
+    if (const std::error_code error = platform::StatFile(path_, named)) {
+        throw FileError(Step::Look, path_, error);
+    }
+    if (now.size != facts_.size || now.modified != facts_.modified ||
+        now.changed != facts_.changed || named.kind == platform::FileKind::Missing ||
+        named.identity != facts_.identity) {
+        throw FileError(Step::Read, path_, FileCause::Changed,
+                        std::make_error_code(std::errc::resource_unavailable_try_again));
     }
 }
 

@@ -45,21 +45,43 @@ struct FileFacts {
     // The owner and group (POSIX); -1 where the system has none.
     std::int64_t owner = -1;
     std::int64_t group = -1;
-    // The time of the last change, in the system's own unit (nanoseconds since 1970 on POSIX,
-    // 100-nanosecond ticks since 1601 on Windows): carried over, never computed with.
+    // The time of the last change of its content, in the system's own unit (nanoseconds since
+    // 1970 on POSIX, 100-nanosecond ticks since 1601 on Windows): carried over and compared,
+    // never computed with.
     std::int64_t modified = 0;
+    // The time of the last change of the file itself (its content, its names, its permissions),
+    // in the same unit: POSIX's ctime, Windows' ChangeTime.
+    std::int64_t changed = 0;
+    // Windows' file attributes (read-only, hidden, system, archive...); 0 elsewhere.
+    std::uint32_t attributes = 0;
+};
+
+// Whether other programs may write a file that is open for reading.
+enum class Sharing {
+    LetOthersWrite,  // a look at a file that may go on changing (a preview, an inspection)
+    NoOtherWriters,  // a source being converted: on Windows no other program may open it for
+                     // writing meanwhile, and one that has it open so already makes the
+                     // opening fail with a sharing violation (elsewhere nothing is enforced)
 };
 
 // The facts of the file at `path`, following symbolic links. A path where nothing stands gives
 // kind Missing and no error.
 std::error_code StatFile(const std::filesystem::path& path, FileFacts& facts);
+// The same for the entry itself: a symbolic link is not followed, and gives kind Other.
+std::error_code StatEntry(const std::filesystem::path& path, FileFacts& facts);
 std::error_code StatOpenFile(NativeFile file, FileFacts& facts);
+// True when `facts` are those of a file that this process's user owns (POSIX); always true on
+// Windows, where a folder's permissions decide who may put files into it.
+bool OwnedByThisUser(const FileFacts& facts);
 
-// Opens an existing regular file for reading only, letting other programs read and write it
-// meanwhile. Never blocks: a pipe or a device is refused (EINVAL) before anything is read.
-std::error_code OpenForReading(const std::filesystem::path& path, NativeFile& file);
-// Creates a new file for writing, readable and writable by its owner only; fails if a file of
-// that name exists.
+// Opens an existing regular file for reading only, letting other programs read it meanwhile
+// and, as `sharing` says, write it. Never blocks: a pipe or a device is refused (EINVAL) before
+// anything is read.
+std::error_code OpenForReading(const std::filesystem::path& path, NativeFile& file,
+                               Sharing sharing = Sharing::LetOthersWrite);
+// Creates a new file for writing, readable and writable by its owner only (on Windows hidden,
+// until TakeOverFacts gives it the attributes it is to have); fails if a file of that name
+// exists.
 std::error_code CreateNew(const std::filesystem::path& path, NativeFile& file);
 // Moves the position of reading to `offset` bytes from the start.
 std::error_code Seek(NativeFile file, std::uint64_t offset);
@@ -73,15 +95,28 @@ std::error_code FlushToDisk(NativeFile file);
 // disk now, and returns without waiting: the disk then writes while the program works on, and
 // FlushToDisk has only the last of the data left to wait for. A hint, with no failure to report.
 void StartWriteBack(NativeFile file, std::uint64_t offset, std::uint64_t size);
-// Gives a file being written the permission bits (on Windows the read-only attribute) and,
-// where the program may set it, the owner of `like`; with `keepTime` also its time of change.
-// The attributes are set last on Windows, where a read-only file takes no more writes.
-std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepTime);
+// Gives a file being written what the file it stands in for had, so that no one may do more
+// with the result than with that file. On POSIX, from the source `like` (open as `likeFile`):
+// its permission bits and ACL (the mode of `like`, which may have lost its write bits, last),
+// its extended attributes, its group where this user may give it (root, or a member of it)
+// and, for root, its owner. On Windows, from the file that it will replace, `replaced` (when
+// one stands there): its security descriptor's access list and its attributes; else the
+// attributes of `like`; read-only as the mode of `like` says, and no longer hidden unless that
+// file was. With `keepTime` also the time of change of `like`. The attributes are set last on
+// Windows, where a read-only file takes no more writes.
+std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, NativeFile likeFile,
+                              const std::filesystem::path& replaced, bool keepTime);
 std::error_code Close(NativeFile file);
+// Puts `bytes` in place of the whole content of a small file open for reading and writing, on
+// the disk before the call returns.
+std::error_code ReplaceContent(NativeFile file, const void* bytes, std::size_t size);
 
 // Renames `from` to `to`, replacing a file that stands at `to`, read-only or not (Windows
 // refuses to replace a read-only file; the caller has the user's leave to replace it).
 std::error_code RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+// Swaps the files at `a` and `b` in one step, where the system can (Linux): what stood at `a`
+// stands at `b` and the other way round. std::errc::operation_not_supported where it cannot.
+std::error_code ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& b);
 // Gives the file at `existing` a second name, `link`. Fails where the file system has no hard
 // links.
 std::error_code HardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
@@ -93,11 +128,16 @@ std::error_code SetReadOnly(const std::filesystem::path& path, bool readOnly);
 // Makes a rename inside `folder` survive a power cut, where the system allows it (POSIX); a
 // no-op where the rename itself is written through (Windows).
 void FlushFolder(const std::filesystem::path& folder);
+// True when files can be created in `folder` but never removed or renamed again (an
+// append-only folder, Linux's chattr +a): nothing could be put right there afterwards.
+bool FolderOnlyGrows(const std::filesystem::path& folder);
 
-// Takes the lock file at `path` for this process alone, creating it if needed. Another process
-// holding it gives std::errc::device_or_resource_busy at once; nothing waits. ReleaseLock gives
-// it up and removes the file (on Windows the system removes it when it is closed, also after a
-// crash).
+// Takes the lock file at `path` for this process alone, creating it if needed, open for reading
+// and writing (it holds the run's journal). Another process holding it gives
+// std::errc::device_or_resource_busy at once; nothing waits. A lock file that this user does
+// not own, or that others may write, is not taken: std::errc::permission_denied. It outlives a
+// crash, journal and all. ReleaseLock gives it up and removes the file, if it still stands at
+// `path`.
 std::error_code TakeLock(const std::filesystem::path& path, NativeFile& file);
 void ReleaseLock(const std::filesystem::path& path, NativeFile file);
 

@@ -1,11 +1,20 @@
 // The file services on Linux and the other POSIX systems. With PlatformWindows.cpp, the only
 // files of the core that include system headers; the build compiles one of the two.
+#include <acl/libacl.h>
+#include <attr/error_context.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include "convert/PathNames.h"
 #include "convert/files/Platform.h"
@@ -35,6 +44,53 @@ std::error_code FactsOfStat(const struct stat& info, FileFacts& facts) {
     facts.group = static_cast<std::int64_t>(info.st_gid);
     facts.modified =
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    facts.changed =
+        static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return {};
+}
+
+// Collects what libattr could not copy. A file system that has no room for an attribute of
+// some kind (ENOTSUP), or an attribute that only the system may set (a security attribute, for
+// anyone but root), is no reason to give up a conversion; any other failure is.
+struct AttributeErrors {
+    error_context context;  // first, so that libattr's pointer to it is a pointer to this
+    int error = 0;
+};
+
+void NoteAttributeError(error_context* context, const char*, ...) {
+    const int error = errno;
+    if (error != ENOTSUP && error != EOPNOTSUPP && error != EPERM && error != EACCES) {
+        reinterpret_cast<AttributeErrors*>(context)->error = error;
+    }
+}
+
+const char* QuoteAsItIs(error_context*, const char* text) {
+    return text;
+}
+
+void FreeNothing(error_context*, const char*) {}
+
+// The group of `like`, where this user may give it: root any, anyone else a group of theirs.
+std::error_code TakeOverOwner(NativeFile file, const FileFacts& like) {
+    if (like.owner < 0) {
+        return {};
+    }
+    // The owner first: a change of owner clears the set-id bits that the mode then sets.
+    if (::geteuid() == 0) {
+        if (::fchown(file, static_cast<uid_t>(like.owner), static_cast<gid_t>(like.group)) != 0) {
+            return LastErrno();
+        }
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(file, &info) != 0) {
+        return LastErrno();
+    }
+    if (info.st_gid != static_cast<gid_t>(like.group) &&
+        ::fchown(file, static_cast<uid_t>(-1), static_cast<gid_t>(like.group)) != 0 &&
+        errno != EPERM) {
+        return LastErrno();
+    }
     return {};
 }
 
@@ -49,6 +105,19 @@ std::error_code StatFile(const fs::path& path, FileFacts& facts) {
     return FactsOfStat(info, facts);
 }
 
+std::error_code StatEntry(const fs::path& path, FileFacts& facts) {
+    facts = {};
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? std::error_code{} : LastErrno();
+    }
+    return FactsOfStat(info, facts);
+}
+
+bool OwnedByThisUser(const FileFacts& facts) {
+    return facts.owner == static_cast<std::int64_t>(::geteuid());
+}
+
 std::error_code StatOpenFile(NativeFile file, FileFacts& facts) {
     facts = {};
     struct stat info {};
@@ -58,7 +127,9 @@ std::error_code StatOpenFile(NativeFile file, FileFacts& facts) {
     return FactsOfStat(info, facts);
 }
 
-std::error_code OpenForReading(const fs::path& path, NativeFile& file) {
+// Nothing stops another program from writing a file here; a change is found when the file is
+// looked at again before it is replaced.
+std::error_code OpenForReading(const fs::path& path, NativeFile& file, Sharing) {
     // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer.
     file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (file < 0) {
@@ -132,12 +203,24 @@ void StartWriteBack(NativeFile file, std::uint64_t offset, std::uint64_t size) {
 #endif
 }
 
-std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepTime) {
-    // The owner first: a change of owner clears the set-id bits that fchmod then sets. Only root
-    // may give a file away; for anyone else the file stays theirs.
-    if (like.owner >= 0 && ::geteuid() == 0) {
-        if (::fchown(file, static_cast<uid_t>(like.owner), static_cast<gid_t>(like.group)) != 0) {
+std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, NativeFile likeFile,
+                              const fs::path&, bool keepTime) {
+    if (const std::error_code error = TakeOverOwner(file, like)) {
+        return error;
+    }
+    if (likeFile != kNoFile) {
+        // The permission bits and the access list together: an ACL that denies the file's group
+        // (group::---) lets no more people read the result than the source. Where the result's
+        // file system cannot keep an ACL that says more than the bits, this fails.
+        if (::perm_copy_fd("", likeFile, "", file, nullptr) != 0) {
             return LastErrno();
+        }
+        AttributeErrors errors{{NoteAttributeError, QuoteAsItIs, FreeNothing}};
+        // The extended attributes but the access lists (just copied) and those that
+        // /etc/xattr.conf says not to copy.
+        ::attr_copy_fd("", likeFile, "", file, attr_copy_check_permissions, &errors.context);
+        if (errors.error != 0) {
+            return {errors.error, std::generic_category()};
         }
     }
     if (::fchmod(file, static_cast<mode_t>(like.mode & 0777)) != 0) {
@@ -160,8 +243,42 @@ std::error_code Close(NativeFile file) {
     return ::close(file) == 0 ? std::error_code{} : LastErrno();
 }
 
+std::error_code ReplaceContent(NativeFile file, const void* bytes, std::size_t size) {
+    const auto* data = static_cast<const char*>(bytes);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(file, data + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno != EINTR) {
+            return LastErrno();
+        }
+        if (n == 0) {
+            return std::make_error_code(std::errc::no_space_on_device);
+        }
+        done += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    if (::ftruncate(file, static_cast<off_t>(size)) != 0 || ::fdatasync(file) != 0) {
+        return LastErrno();
+    }
+    return {};
+}
+
 std::error_code RenameReplacing(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : LastErrno();
+}
+
+std::error_code ExchangeNames(const fs::path& a, const fs::path& b) {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        return {};
+    }
+    // A file system that cannot swap two names says EINVAL; an older kernel ENOSYS.
+    return errno == EINVAL || errno == ENOSYS
+               ? std::make_error_code(std::errc::operation_not_supported)
+               : LastErrno();
+#else
+    (void)a;
+    (void)b;
+    return std::make_error_code(std::errc::operation_not_supported);
+#endif
 }
 
 std::error_code HardLink(const fs::path& existing, const fs::path& link) {
@@ -187,6 +304,23 @@ void FlushFolder(const fs::path& folder) {
     }
 }
 
+bool FolderOnlyGrows(const fs::path& folder) {
+#if defined(FS_IOC_GETFLAGS) && defined(FS_APPEND_FL)
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    const bool appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+    ::close(fd);
+    return appendOnly;
+#else
+    (void)folder;
+    return false;
+#endif
+}
+
 std::error_code TakeLock(const fs::path& path, NativeFile& file) {
     // The holder removes the file as it lets go, so a lock taken on a file that has just lost
     // its name locks nothing: take it again on the file that stands there now.
@@ -205,8 +339,14 @@ std::error_code TakeLock(const fs::path& path, NativeFile& file) {
         }
         struct stat held {};
         struct stat named {};
-        if (::fstat(file, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        if (::fstat(file, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            // Its journal is trusted, so it must be this user's own, written by no one else.
+            if (!S_ISREG(held.st_mode) || held.st_uid != ::geteuid() || (held.st_mode & 077) != 0) {
+                ::close(file);
+                file = kNoFile;
+                return std::make_error_code(std::errc::permission_denied);
+            }
             return {};
         }
         ::close(file);
@@ -214,7 +354,13 @@ std::error_code TakeLock(const fs::path& path, NativeFile& file) {
 }
 
 void ReleaseLock(const fs::path& path, NativeFile file) {
-    ::unlink(path.c_str());
+    // A lock file that someone removed meanwhile may have been replaced by another run's.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(file, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        ::unlink(path.c_str());
+    }
     ::close(file);
 }
 

@@ -8,6 +8,8 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -87,6 +89,12 @@ std::error_code FactsOfHandle(HANDLE handle, FileFacts& facts) {
     facts.modified =
         static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
                                   info.ftLastWriteTime.dwLowDateTime);
+    facts.attributes = info.dwFileAttributes;
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        return LastError();
+    }
+    facts.changed = basic.ChangeTime.QuadPart;
     return {};
 }
 
@@ -94,13 +102,11 @@ DWORD AttributesOf(const fs::path& path) {
     return GetFileAttributesW(path.c_str());
 }
 
-}  // namespace
-
-std::error_code StatFile(const fs::path& path, FileFacts& facts) {
+std::error_code StatPath(const fs::path& path, FileFacts& facts, DWORD flags) {
     facts = {};
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -110,35 +116,119 @@ std::error_code StatFile(const fs::path& path, FileFacts& facts) {
     }
     const std::error_code error = FactsOfHandle(handle, facts);
     CloseHandle(handle);
+    if (!error && (flags & FILE_FLAG_OPEN_REPARSE_POINT) &&
+        (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        facts.kind = FileKind::Other;  // a link, not followed
+    }
     return error;
+}
+
+// A handle of the system taken over by the C runtime, which closes it with the descriptor.
+std::error_code Descriptor(HANDLE handle, int flags, NativeFile& file) {
+    ClearCrtError();
+    file = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (file == -1) {
+        const std::error_code error = CrtError();
+        CloseHandle(handle);
+        file = kNoFile;
+        return error;
+    }
+    return {};
+}
+
+// The attributes that a file keeps when it is replaced, as Windows' own ReplaceFile keeps them.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The access list of the file at `replaced`, given to the open file `handle`: no one may do more
+// with the new file than with the one it replaces. A file system without access lists (FAT)
+// has none to give.
+std::error_code TakeOverAccessList(HANDLE handle, const fs::path& replaced) {
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD got =
+        GetNamedSecurityInfoW(replaced.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &list, nullptr, &descriptor);
+    if (got != ERROR_SUCCESS) {
+        return got == ERROR_NOT_SUPPORTED || got == ERROR_INVALID_FUNCTION
+                   ? std::error_code{}
+                   : std::error_code(static_cast<int>(got), std::system_category());
+    }
+    // No list at all (FAT keeps none) lets everyone do everything: the new file has that too.
+    if (list == nullptr) {
+        LocalFree(descriptor);
+        return {};
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    // A list that inherits nothing from the folder stays so; one that inherits takes what the
+    // folder gives, as the replaced file did.
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const DWORD set =
+        SetSecurityInfo(handle, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
+    LocalFree(descriptor);
+    if (set == ERROR_SUCCESS) {
+        return {};
+    }
+    // The file system holds no lists: the caller tells the user that the file's permissions
+    // could not be kept there.
+    return set == ERROR_NOT_SUPPORTED || set == ERROR_INVALID_FUNCTION
+               ? std::make_error_code(std::errc::operation_not_supported)
+               : std::error_code(static_cast<int>(set), std::system_category());
+}
+
+}  // namespace
+
+std::error_code StatFile(const fs::path& path, FileFacts& facts) {
+    return StatPath(path, facts, 0);
+}
+
+std::error_code StatEntry(const fs::path& path, FileFacts& facts) {
+    return StatPath(path, facts, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+bool OwnedByThisUser(const FileFacts&) {
+    return true;
 }
 
 std::error_code StatOpenFile(NativeFile file, FileFacts& facts) {
     return FactsOfHandle(HandleOf(file), facts);
 }
 
-std::error_code OpenForReading(const fs::path& path, NativeFile& file) {
-    ClearCrtError();
-    if (_wsopen_s(&file, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0) != 0) {
-        file = kNoFile;
-        return CrtError();
+std::error_code OpenForReading(const fs::path& path, NativeFile& file, Sharing sharing) {
+    file = kNoFile;
+    // Others may read it, and rename it (as this program does in place: the name of a file
+    // being converted becomes its backup's); write it only when `sharing` lets them.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE |
+                        (sharing == Sharing::LetOthersWrite ? FILE_SHARE_WRITE : 0);
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastError();
     }
-    if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) {
-        _close(file);
-        file = kNoFile;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
         return std::make_error_code(std::errc::invalid_argument);
     }
-    return {};
+    return Descriptor(handle, _O_RDONLY | _O_BINARY | _O_NOINHERIT, file);
 }
 
 std::error_code CreateNew(const fs::path& path, NativeFile& file) {
-    ClearCrtError();
-    if (_wsopen_s(&file, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0) {
-        file = kNoFile;
-        return CrtError();
+    file = kNoFile;
+    // Hidden, so that no file list shows it, until it is given the attributes of the file it
+    // will replace; WRITE_DAC, so that it can be given that file's access list.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastError();
     }
-    return {};
+    return Descriptor(handle, _O_WRONLY | _O_BINARY | _O_NOINHERIT, file);
 }
 
 std::error_code Seek(NativeFile file, std::uint64_t offset) {
@@ -177,7 +267,8 @@ std::error_code FlushToDisk(NativeFile file) {
 // Windows' cache manager writes a file's data out in the background on its own.
 void StartWriteBack(NativeFile, std::uint64_t, std::uint64_t) {}
 
-std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepTime) {
+std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, NativeFile,
+                              const fs::path& replaced, bool keepTime) {
     const HANDLE handle = HandleOf(file);
     if (keepTime) {
         FILETIME time;
@@ -187,15 +278,26 @@ std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepT
             return LastError();
         }
     }
+    DWORD attributes = like.attributes;
+    if (!replaced.empty()) {
+        if (const DWORD standing = AttributesOf(replaced); standing != INVALID_FILE_ATTRIBUTES) {
+            if (const std::error_code error = TakeOverAccessList(handle, replaced)) {
+                return error;
+            }
+            attributes = standing;
+        }
+    }
+    attributes &= kKeptAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
     if ((like.mode & 0222) == 0) {
-        FILE_BASIC_INFO info{};
-        if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
-            return LastError();
-        }
-        info.FileAttributes |= FILE_ATTRIBUTE_READONLY;
-        if (!SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info)) {
-            return LastError();
-        }
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    }
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
+        return LastError();
+    }
+    info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info)) {
+        return LastError();
     }
     return {};
 }
@@ -203,6 +305,26 @@ std::error_code TakeOverFacts(NativeFile file, const FileFacts& like, bool keepT
 std::error_code Close(NativeFile file) {
     ClearCrtError();
     return _close(file) == 0 ? std::error_code{} : CrtError();
+}
+
+std::error_code ReplaceContent(NativeFile file, const void* bytes, std::size_t size) {
+    const HANDLE handle = HandleOf(file);
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) {
+        return LastError();
+    }
+    const auto* data = static_cast<const char*>(bytes);
+    for (std::size_t done = 0; done < size;) {
+        DWORD put = 0;
+        if (!WriteFile(handle, data + done, static_cast<DWORD>(size - done), &put, nullptr)) {
+            return LastError();
+        }
+        done += put;
+    }
+    if (!SetEndOfFile(handle) || !FlushFileBuffers(handle)) {
+        return LastError();
+    }
+    return {};
 }
 
 std::error_code RenameReplacing(const fs::path& from, const fs::path& to) {
@@ -225,6 +347,11 @@ std::error_code RenameReplacing(const fs::path& from, const fs::path& to) {
     error = LastError();
     SetFileAttributesW(to.c_str(), attributes);
     return HeldOrDenied(HeldOrDenied(error, to), from);
+}
+
+// Windows has no call that swaps two names.
+std::error_code ExchangeNames(const fs::path&, const fs::path&) {
+    return std::make_error_code(std::errc::operation_not_supported);
 }
 
 std::error_code HardLink(const fs::path& existing, const fs::path& link) {
@@ -255,29 +382,26 @@ std::error_code SetReadOnly(const fs::path& path, bool readOnly) {
 
 void FlushFolder(const fs::path&) {}
 
+bool FolderOnlyGrows(const fs::path&) {
+    return false;
+}
+
 std::error_code TakeLock(const fs::path& path, NativeFile& file) {
     file = kNoFile;
-    // No sharing at all: a second opening fails while this one stands. The system deletes the
-    // file when it is closed, whatever ends the process.
+    // No sharing at all: a second opening fails while this one stands. The file stays after a
+    // crash, with the journal in it, for the next run; DELETE, so that its holder can remove it
+    // as it lets go.
     for (int attempt = 0;; ++attempt) {
-        const HANDLE handle =
-            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            ClearCrtError();
-            file = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR);
-            if (file == -1) {
-                const std::error_code error = CrtError();
-                CloseHandle(handle);
-                return error;
-            }
-            return {};
+            return Descriptor(handle, _O_RDWR | _O_BINARY | _O_NOINHERIT, file);
         }
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION) {
             return std::make_error_code(std::errc::device_or_resource_busy);
         }
-        // A lock file that its last holder has just closed is still being deleted for a moment.
+        // A lock file that its last holder has just removed is still being deleted for a moment.
         if (error != ERROR_ACCESS_DENIED || attempt == 20) {
             return {static_cast<int>(error), std::system_category()};
         }
@@ -285,7 +409,11 @@ std::error_code TakeLock(const fs::path& path, NativeFile& file) {
     }
 }
 
+// Removed as it is closed, by the handle that holds it: no other run can have taken it since.
 void ReleaseLock(const fs::path&, NativeFile file) {
+    FILE_DISPOSITION_INFO remove{};
+    remove.DeleteFile = TRUE;
+    SetFileInformationByHandle(HandleOf(file), FileDispositionInfo, &remove, sizeof remove);
     _close(file);
 }
 

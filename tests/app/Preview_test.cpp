@@ -87,6 +87,8 @@ private slots:
     void recordsDecodedInChosenEncoding();
     void verdictBecomesSourceEncoding_data();
     void verdictBecomesSourceEncoding();
+    void verdictsNotConverted_data();
+    void verdictsNotConverted();
     void textFileShownByLines();
     void openedFromTheListMenu();
     void nothingSelectedShowsNoPreview();
@@ -173,6 +175,42 @@ void Preview_test::verdictBecomesSourceEncoding() {
     QCOMPARE(shown.window->cbb_1->currentText(), entry);
     QCOMPARE(shown.window->cbb_2->currentText(), target);
     QCOMPARE(shownIn, entry);
+}
+
+void Preview_test::verdictsNotConverted_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("verdict");
+    const QString line = QStringLiteral("Zakład Usług Różnych, Łódź, ul. Źródlana\r\n");
+    QTest::newRow("UTF-8") << line.repeated(3).toUtf8()
+                           << "zapisane w UTF-8, którego program nie konwertuje.";
+    QTest::newRow("mixed") << Encode(line.repeated(4), PlCharset::Mazovia) +
+                                  Encode(line.repeated(2), PlCharset::Win1250)
+                           << "zapisane w kilku standardach: 4 z 6 wierszy w MAZovia, 2 w WIN1250.";
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) {
+        binary += char((i * 37 + i / 7) % 256);
+    }
+    QTest::newRow("not a text") << binary << "to nie jest tekst: są w nim bajty sterujące.";
+}
+
+// A text in an encoding the program does not convert, or in two at once, or no text at all, is
+// named as such, and its button takes nothing as the source encoding.
+void Preview_test::verdictsNotConverted() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, verdict);
+    Shown shown("NOTATKI.TXT", text);
+    QVERIFY(shown.ready);
+    QString letters;
+    bool takes = true;
+
+    QVERIFY(WithPreview([&] { QTest::keyClick(shown.window->lv_1, Qt::Key_F3); },
+                        [&](Tfrm_Podglad& preview) {
+                            letters = preview.lbl_Litery->text();
+                            takes = preview.btn_Ustaw->isEnabled();
+                        }));
+
+    QVERIFY2(letters.startsWith(verdict), qPrintable(letters));
+    QVERIFY(!takes);
 }
 
 // A file that fits no record layout is read as a whole text, line by line; empty lines are

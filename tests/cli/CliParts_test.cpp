@@ -20,7 +20,7 @@ TEST(ParseDocumentType, NamesInAnyCaseWithOrWithoutPrefixAndCodes) {
         {"tdAdresy", 17},   {"adresy", 17},   {"ADRESY", 17}, {"TdAdReSy", 17}, {"17", 17},
         {"017", 17},        {"0", 0},         {"tdNone", 0},  {"none", 0},      {"sprzedaz", 1},
         {"tdKpKw", 12},     {"kpkw", 12},     {"21", 21},     {"calyplik", 21}, {"6", 6},
-        {"tdMagazynID", 6}, {"numxxxx", 19},  {"22", 22},     {"255", 255},     {"", -1},
+        {"tdMagazynID", 6}, {"numxxxx", 19},  {"22", -1},     {"255", -1},      {"", -1},
         {"256", -1},        {"1000", -1},     {"-1", -1},     {"+1", -1},       {"1a", -1},
         {" 17", -1},        {"17 ", -1},      {"td", -1},     {"adres", -1},    {"tdtdAdresy", -1},
         {"td17", -1},       {"Sprzedaż", -1},

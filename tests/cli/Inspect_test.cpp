@@ -35,6 +35,42 @@ bool Contains(const std::string& text, const std::string& piece) {
     return text.find(piece) != std::string::npos;
 }
 
+std::string HexOf(const std::string& bytes) {
+    std::string hex;
+    for (const char byte : bytes) {
+        hex += "0123456789abcdef"[static_cast<unsigned char>(byte) >> 4];
+        hex += "0123456789abcdef"[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return hex;
+}
+
+// The start of a file's JSON object: its name, and the name's bytes in hexadecimal.
+std::string FileJson(const std::string& file) {
+    return "{\"file\":" + cli::JsonString(file) + ",\"file_bytes\":\"" + HexOf(file) + '"';
+}
+
+// True for well-formed UTF-8, as every JSON reader asks.
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -94,7 +130,7 @@ TEST_F(Inspect, JsonOneLinePerFile) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
     const std::vector<std::string> first{
-        "{\"file\":" + cli::JsonString(addresses) + ",\"size\":1114,",
+        FileJson(addresses) + ",\"size\":1114,",
         "\"type\":{\"code\":17,\"name\":\"tdAdresy\"},\"records\":2,",
         "\"types\":[{\"code\":17,\"name\":\"tdAdresy\",\"fit\":1.00},{",
         "\"encoding\":\"MAZovia\",\"parts\":{\"records\":2,\"MAZovia\":2,\"CP-852\":0,"
@@ -107,7 +143,7 @@ TEST_F(Inspect, JsonOneLinePerFile) {
     }
     // No layout fits a text: it is read as a whole.
     const std::vector<std::string> second{
-        "{\"file\":" + cli::JsonString(notes) + ",\"size\":25,",
+        FileJson(notes) + ",\"size\":25,",
         "\"type\":{\"code\":21,\"name\":\"tdCalyPlik\"},\"records\":null,",
         "\"encoding\":\"WIN1250\"",
         "\"text\":[\"Zażółć gęślą jaźń\",\"Łódź\"]}",
@@ -205,10 +241,35 @@ TEST_F(Inspect, AFileThatCannotBeReadIsNamedAndTheOthersStillInspected) {
 
     const CliRun json = Cli({"--json", missing});
     EXPECT_EQ(json.status, kFailure);
-    EXPECT_TRUE(json.out.starts_with("{\"file\":" + cli::JsonString(missing) +
-                                     ",\"error\":\"Nie można otworzyć pliku "))
+    EXPECT_TRUE(json.out.starts_with(FileJson(missing) + ",\"error\":\"Nie można otworzyć pliku "))
         << json.out;
 }
+
+#ifndef _WIN32
+// A name holds whatever bytes a POSIX file system lets it: control characters that a terminal
+// would obey, a line break that would forge a line, bytes that are no UTF-8. The report shows
+// them as escapes; the JSON stays valid UTF-8, names the file as the report does, and gives the
+// name's exact bytes too.
+TEST_F(Inspect, NamesAreShownSafelyAndTheJsonIsAlwaysUtf8) {
+    const std::string name = "x\x1B[31m\nfake.rek: tdAdresy, 999 records\xFF.REK";
+    const std::string file = Put(name, Addresses(1));
+    const std::string folder = files_.path().string();
+    const std::string shown = folder + "/x\\x1B[31m\\x0Afake.rek: tdAdresy, 999 records\\xFF.REK";
+
+    const CliRun text = Cli({file});
+    EXPECT_EQ(text.status, kDone);
+    EXPECT_TRUE(text.out.starts_with(shown + "\n")) << text.out;
+    EXPECT_FALSE(Contains(text.out, "\x1B")) << text.out;
+
+    const CliRun json = Cli({"--json", file});
+    EXPECT_EQ(json.status, kDone);
+    EXPECT_TRUE(IsUtf8(json.out)) << json.out;
+    EXPECT_EQ(Lines(json.out).size(), 1u);
+    EXPECT_TRUE(json.out.starts_with("{\"file\":" + cli::JsonString(shown) + ",\"file_bytes\":\"" +
+                                     HexOf(file) + '"'))
+        << json.out;
+}
+#endif
 
 TEST_F(Inspect, UsageErrorsGiveAReasonAndAHint) {
     const std::string file = Put("ADRESY.REK", Addresses(1));

@@ -16,10 +16,13 @@
 #include "charset/CodePages.h"
 
 #ifndef _WIN32
-#include <csignal>
-
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iterator>
 #endif
 
 namespace konwpl::testing {
@@ -146,6 +149,28 @@ TEST_F(KonwplCli, InPlaceAgainGivesUpTheBackupOnlyWithReplaceBackup) {
     EXPECT_EQ(FolderEntries(src()), (std::vector<std::string>{"ADRESY.REK", "ADRESY.REKtemp08"}));
 }
 
+// A backup chosen as a source into another folder holds the file as it was before an earlier
+// conversion: the question is printed and answered No, also under --yes; --force converts it.
+TEST_F(KonwplCli, ABackupChosenAsASourceIsAskedAbout) {
+    WriteBytes(src() / "ADRESY.REKtemp08", AddressRecord());
+    const std::vector<std::string> args = {"--yes", "-t",           "17",
+                                           "-d",    out().string(), Src("ADRESY.REKtemp08")};
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kSkipped);
+    EXPECT_TRUE(Contains(run.err,
+                         "[Pytanie zasadnicze]\nPlik ADRESY.REKtemp08 to kopia zapasowa "
+                         "z wcześniejszej konwersji"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "nie (--force answers Yes)")) << run.err;
+    EXPECT_TRUE(FolderEntries(out()).empty());
+
+    std::vector<std::string> forced = args;
+    forced.insert(forced.begin(), "--force");
+    EXPECT_EQ(Cli(forced).status, kDone);
+    EXPECT_EQ(ReadBytes(out() / "ADRESY.REKTEMP08"), ConvertedAddressRecord());
+    EXPECT_EQ(ReadBytes(src() / "ADRESY.REKtemp08"), AddressRecord());
+}
+
 // Polish letters in the names of the folders and the files, as a user in Łódź has them: read
 // from the command line, named in the report and in the questions, upper-cased for the file
 // written (ą to Ą), and the backup named after the file.
@@ -243,7 +268,7 @@ TEST_F(KonwplCli, TheSizeCheckAsksInTheStandardEditionOnly) {
 
 TEST_F(KonwplCli, TypesWithoutConverterAreRefused) {
     WriteBytes(src() / "PLIK.REK", Bytes(1368 * 205, 0x86));  // fits both record sizes
-    for (const char* type : {"6", "tdNumXXXX", "22", "255"}) {
+    for (const char* type : {"6", "tdNumXXXX"}) {
         const CliRun run = Cli({"-t", type, "-d", out().string(), Src("PLIK.REK")});
         EXPECT_EQ(run.status, kSkipped) << type;
         EXPECT_EQ(run.err, "[Brak konwertera]\nBłąd konwersji.\n") << type;
@@ -358,7 +383,8 @@ TEST_F(KonwplCli, AFailedWriteToStandardOutputIsAFailure) {
 TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
     // A sparse gigabyte of address records takes seconds to convert.
     const std::uintmax_t size = 557ull * 2'000'000;
-    for (const int signal : {SIGINT, SIGTERM}) {
+    // Ctrl+C, a request to end, the terminal closed.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         WriteBytes(src() / "A.REK", {});
         fs::resize_file(src() / "A.REK", size);
         const pid_t child = ::fork();
@@ -386,7 +412,138 @@ TEST_F(KonwplCli, ASignalStopsTheConversionAndLeavesNothingBehind) {
         EXPECT_EQ(fs::file_size(src() / "A.REK"), size);
     }
 }
+
+// A question waiting for its answer on a terminal, and Ctrl+C, a request to end or the terminal
+// closed: the run stops with the signal's status, not as a No, and leaves nothing behind.
+TEST_F(KonwplCli, ASignalWhileAQuestionWaitsStopsTheRun) {
+    WriteBytes(src() / "A.REK", AddressRecord());
+    WriteBytes(out() / "A.REK", {7});
+    const fs::path errors = dir_ / "errors.txt";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(::grantpt(terminal), 0);
+        ASSERT_EQ(::unlockpt(terminal), 0);
+        const std::string side = ::ptsname(terminal);
+        fs::remove(errors);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setsid();
+            const int in = ::open(side.c_str(), O_RDWR);
+            ::dup2(in, STDIN_FILENO);
+            ::freopen(errors.c_str(), "w", stderr);
+            const std::string dest = out().string();
+            const std::string file = Src("A.REK");
+            ::execl(CliProgram().c_str(), "konwpl-cli", "-t", "adresy", "-d", dest.c_str(),
+                    file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Once the overwrite question has been asked, the run waits for its answer.
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream asked(errors);
+            const std::string text{std::istreambuf_iterator<char>(asked), {}};
+            if (Contains(text, "Tak/Nie [t/n]: ")) {
+                break;
+            }
+            ::usleep(10'000);
+        }
+        ::kill(child, signal);
+        int raw = 0;
+        ASSERT_EQ(::waitpid(child, &raw, 0), child);
+        ::close(terminal);
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 128 + signal);
+        EXPECT_EQ(ReadBytes(out() / "A.REK"), Bytes{7});
+        EXPECT_EQ(FolderEntries(out()), std::vector<std::string>{"A.REK"});
+    }
+}
+
+// Whatever bytes a name holds, no terminal line shows them raw: the -v line, the questions and
+// the messages show escapes, and a line break in a name forges no line.
+TEST_F(KonwplCli, NamesAreShownSafelyInEveryLine) {
+    const std::string name = "a\x1B[2J\nfake.rek: tdAdresy, 999 records converted\xFF.REK";
+    const std::string shown = "a\\x1B[2J\\x0Afake.rek: tdAdresy, 999 records converted\\xFF.REK";
+    WriteBytes(src() / name, AddressRecord());
+    const CliRun run = Cli({"-v", "--yes", "-t", "adresy", "-d", src().string(), Src(name)});
+    EXPECT_EQ(run.status, kDone) << run.err;
+    EXPECT_EQ(run.out, (src() / shown).string() + ": tdAdresy, 1 records converted\n");
+    EXPECT_TRUE(Contains(run.err, "Plik " + (src() / shown).string() + " już istnieje!"))
+        << run.err;
+    EXPECT_FALSE(Contains(run.out + run.err, "\x1B"));
+
+    const CliRun missing = Cli({"-t", "adresy", "-d", src().string(), Src("b\x1B[2J.REK")});
+    EXPECT_EQ(missing.status, kFailure);
+    EXPECT_TRUE(Contains(missing.err, "b\\x1B[2J.REK: nie ma takiego pliku")) << missing.err;
+    const CliRun usage = Cli({"-t", "\x1B[2J", "-d", src().string(), Src(name)});
+    EXPECT_EQ(usage.status, kUsage);
+    EXPECT_FALSE(Contains(usage.err, "\x1B")) << usage.err;
+}
+
+// Files under the side files' names that no run is proven to have written stop the run (exit
+// 3), named, whatever the options; the backup stays the backup.
+TEST_F(KonwplCli, PlantedSideFilesAreNamedAndNothingIsChanged) {
+    WriteBytes(src() / "ADRESY.REK", AddressRecord());
+    WriteBytes(src() / "ADRESY.REKtemp08", {1, 2, 3});
+    WriteBytes(src() / ".ADRESY.REK.konwpl-prev", {9});
+    WriteBytes(src() / ".ADRESY.REK.konwpl-new", {9});
+    for (const char* answer : {"--no", "--yes"}) {
+        const CliRun run = Cli(
+            {answer, "--replace-backup", "-t", "adresy", "-d", src().string(), Src("ADRESY.REK")});
+        EXPECT_EQ(run.status, kFailure) << answer;
+        EXPECT_TRUE(Contains(run.err,
+                             "nie może uznać za swoje: .ADRESY.REK.konwpl-new, "
+                             ".ADRESY.REK.konwpl-prev."))
+            << run.err;
+        EXPECT_EQ(ReadBytes(src() / "ADRESY.REKtemp08"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(ReadBytes(src() / "ADRESY.REK"), AddressRecord());
+    }
+}
 #endif
+
+// A destination that bears a backup's name is given up only with --replace-backup (or the
+// user's own Yes to the backup question), never with --yes alone.
+TEST_F(KonwplCli, ADestinationNamedAsABackupIsGivenUpOnlyWithReplaceBackup) {
+    WriteBytes(src() / "ADRESY.REKtemp08", AddressRecord());
+    WriteBytes(out() / "ADRESY.REKtemp08", {7});
+    // --force: a backup chosen as a source is converted only with it.
+    std::vector<std::string> args = {
+        "--yes", "--force", "-t", "adresy", "-d", out().string(), Src("ADRESY.REKtemp08")};
+    CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kSkipped);
+    EXPECT_TRUE(Contains(run.err, "nie (--replace-backup answers Yes)")) << run.err;
+    EXPECT_EQ(ReadBytes(out() / "ADRESY.REKtemp08"), Bytes{7});
+    args.insert(args.begin(), "--replace-backup");
+    run = Cli(args);
+    EXPECT_EQ(run.status, kDone) << run.err;
+    EXPECT_EQ(ReadBytes(out() / "ADRESY.REKtemp08"), ConvertedAddressRecord());
+}
+
+// A read-only destination is replaced only with --force, never with --yes alone; the new file
+// is read-only too.
+TEST_F(KonwplCli, AReadOnlyDestinationIsReplacedOnlyWithForce) {
+    WriteBytes(src() / "ADRESY.REK", AddressRecord());
+    WriteBytes(out() / "ADRESY.REK", {7});
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(out() / "ADRESY.REK", readOnly);
+    std::vector<std::string> args = {"--yes", "-t",           "adresy",
+                                     "-d",    out().string(), Src("ADRESY.REK")};
+    CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kSkipped);
+    EXPECT_TRUE(Contains(run.err, "jest tylko do odczytu!\nCzy na pewno go nadpisać?!\n"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "nie (--force answers Yes)")) << run.err;
+    EXPECT_EQ(ReadBytes(out() / "ADRESY.REK"), Bytes{7});
+    args.insert(args.begin(), "--force");
+    run = Cli(args);
+    EXPECT_EQ(run.status, kDone) << run.err;
+    EXPECT_EQ(ReadBytes(out() / "ADRESY.REK"), ConvertedAddressRecord());
+    EXPECT_EQ(fs::status(out() / "ADRESY.REK").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+    fs::permissions(out() / "ADRESY.REK", fs::perms::owner_write, fs::perm_options::add);
+}
 
 // An address record whose first field holds a company's name in `charset`.
 Bytes NamedAddress(PlCharset charset) {
@@ -443,6 +600,8 @@ TEST_F(KonwplCli, UsageErrorsGiveAReasonAndAHint) {
     const UsageCase cases[] = {
         {{"--bogus", "-t", "adresy", "-d", "DEST", "FILE"}, "--bogus"},
         {{"-t", "bogus", "-d", "DEST", "FILE"}, "unknown type 'bogus'"},
+        {{"-t", "22", "-d", "DEST", "FILE"}, "unknown type '22'"},
+        {{"-t", "255", "-d", "DEST", "FILE"}, "unknown type '255'"},
         {{"-t", "256", "-d", "DEST", "FILE"}, "unknown type '256'"},
         {{"-t", "adresy", "-f", "latin2", "-d", "DEST", "FILE"}, "unknown encoding 'latin2'"},
         {{"-t", "adresy", "-o", "utf-8", "-d", "DEST", "FILE"}, "unknown encoding 'utf-8'"},

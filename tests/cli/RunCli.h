@@ -1,4 +1,4 @@
-// Runs the built konwpl-cli as a script would: arguments quoted, standard input from a file (so
+// Runs the built konwpl-cli as a script would: no shell between, standard input from a file (so
 // never a terminal), standard output and error captured, the exit status read back. Portable:
 // under Wine the Windows build runs konwpl-cli.exe the same way.
 #pragma once
@@ -46,19 +46,12 @@ inline std::string TextLines(const std::filesystem::path& path) {
 // redirected streams.
 inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& io,
                      const std::string& input = {}) {
-    const auto quoted = [](const std::string& text) { return '"' + text + '"'; };
     const std::filesystem::path in = io / "stdin";
     const std::filesystem::path out = io / "stdout";
     const std::filesystem::path err = io / "stderr";
     std::ofstream(in, std::ios::binary) << input;
-    std::string command = quoted(CliProgram());
-    for (const std::string& arg : args) {
-        command += ' ' + quoted(arg);
-    }
-    command +=
-        " <" + quoted(in.string()) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
     CliRun run;
-    run.status = RunCommand(command);
+    run.status = RunProgram(CliProgram(), args, in, out, err);
     run.out = TextLines(out);
     run.err = TextLines(err);
     return run;
