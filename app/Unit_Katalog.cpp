@@ -197,7 +197,10 @@ bool Tfrm_Katalog::Load(const fs::path& folder, const fs::path& destination, PlC
     bool stopped = false;
     {
         const WaitCursor wait;
-        WindowProgress progress(parentWidget() != nullptr ? parentWidget() : this, frm_Postep);
+        // The window that takes no input meanwhile: this one when it is up (planned again
+        // after an undo), else the one it was opened from.
+        QWidget* const guarded = isVisible() || parentWidget() == nullptr ? this : parentWidget();
+        WindowProgress progress(guarded, frm_Postep);
         try {
             plan = PlanFolder(request, progress);
         } catch (const BatchStopped&) {
