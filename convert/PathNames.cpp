@@ -196,7 +196,10 @@ std::vector<fs::path> LetterCaseTwins(const fs::path& file) {
     for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
          it.increment(error)) {
         const fs::path other = it->path().filename();
-        if (other != name && UpperCaseText(other.u8string()) == upper) {
+        // Where the file system ignores letter case, such an entry is the file itself.
+        std::error_code notSame;
+        if (other != name && UpperCaseText(other.u8string()) == upper &&
+            !fs::equivalent(it->path(), file, notSame)) {
             twins.push_back(it->path());
         }
     }

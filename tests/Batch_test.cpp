@@ -606,7 +606,7 @@ TEST_F(BatchTest, PlantedSideFilesStopTheFileAndAreNamed) {
         } catch (const FileError& error) {
             EXPECT_EQ(error.cause(), FileCause::StrangeFiles);
             EXPECT_EQ(std::string(error.what()),
-                      "Przy pliku " + DisplayPath(source / "A.REK") +
+                      "Przy pliku " + DisplayPath(platform::UpperCasedPath(source / "A.REK")) +
                           " leżą pliki, których ten program nie może uznać za swoje: "
                           ".A.REK.konwpl-new, .A.REK.konwpl-prev. Niczego nie zmieniono; jeśli nie "
                           "są potrzebne, usuń je i spróbuj ponownie.");
@@ -633,7 +633,8 @@ TEST_F(BatchTest, ADestinationNamedAsABackupIsGivenUpOnlyOnTheBackupQuestion) {
     EXPECT_EQ(dialog.asked[2].topic, DialogTopic::ReplaceBackup);
     EXPECT_EQ(dialog.asked[2].caption, "Zapytanie strategiczne");
     EXPECT_EQ(dialog.asked[2].text,
-              "Wykryto isttnienie kopii zapasowej pliku\r" + DisplayPath(dest / "A.REKtemp08") +
+              "Wykryto isttnienie kopii zapasowej pliku\r" +
+                  DisplayPath(EngineDestination("A.REKtemp08", dest)) +
                   "\rOznacza to, że konwersja była już dokonana na tym pliku."
                   "\rCzy jesteś pewny, że chcesz usunąć istniejącą kopię pliku"
                   "\ri dokonać powtórnej konwersji?");
@@ -667,7 +668,8 @@ TEST_F(BatchTest, AReadOnlyDestinationIsAskedAboutAndStaysReadOnly) {
         EXPECT_EQ(dialog.asked[1].caption, "Pytanie zasadnicze");
         EXPECT_EQ(dialog.asked[1].buttons, DialogButtons::YesNo);
         EXPECT_EQ(FormOf(DialogTopic::ReadOnly).byDefault, DialogAnswer::No);
-        EXPECT_EQ(dialog.asked[1].text, "Plik " + DisplayPath(to / "A.REK") +
+        EXPECT_EQ(dialog.asked[1].text, "Plik " +
+                                            DisplayPath(platform::UpperCasedPath(to / "A.REK")) +
                                             " jest tylko do odczytu!\rCzy na pewno go nadpisać?!");
         EXPECT_EQ(ReadBytes(to / "A.REK"), before);
 

@@ -58,23 +58,6 @@ std::string BuildMachinePath(std::string path) {
     return path;
 }
 
-int RunCommand(const std::string& command) {
-#ifdef _WIN32
-    // cmd /c strips one pair of quotes around the whole line.
-    const std::string line = '"' + command + '"';
-    const int length = static_cast<int>(line.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, line.data(), length, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, line.data(), length, wide.data(),
-                        static_cast<int>(wide.size()));
-    return _wsystem(wide.c_str());
-#else
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-}
-
 #ifdef _WIN32
 namespace {
 
@@ -87,6 +70,22 @@ std::wstring Wide(const std::string& text) {
                         static_cast<int>(wide.size()));
     return wide;
 }
+
+}  // namespace
+#endif
+
+int RunCommand(const std::string& command) {
+#ifdef _WIN32
+    // cmd /c strips one pair of quotes around the whole line.
+    return _wsystem(Wide('"' + command + '"').c_str());
+#else
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+}
+
+#ifdef _WIN32
+namespace {
 
 // One argument as the C runtime's command-line parser splits it back: in quotes, a quote
 // escaped, and the backslashes before a quote (or before the closing one) doubled.

@@ -427,8 +427,10 @@ TEST_F(WindowsTest, AReadOnlyFileConvertsInPlaceAgain) {
     EXPECT_TRUE(Attributes(source / "ADRESY.REK") & FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(Attributes(source / "ADRESY.REKtemp08") & FILE_ATTRIBUTE_READONLY);
     // The backup is read-only like its file; Yes to the question replaces it all the same.
+    // The file itself is the read-only destination: it asks after the overwrite question.
     EXPECT_EQ(Run(source / "ADRESY.REK", source, dialog).outcome, FileOutcome::Converted);
-    ASSERT_EQ(dialog.asked.size(), 2u);
+    ASSERT_EQ(dialog.asked.size(), 3u);
+    EXPECT_EQ(dialog.asked[1].topic, DialogTopic::ReadOnly);
     EXPECT_EQ(ReadBytes(source / "ADRESY.REKtemp08"), AddressFile(1, kA_CP852));
     EXPECT_EQ(Entries(source), (std::vector<std::u8string>{u8"ADRESY.REK", u8"ADRESY.REKtemp08"}));
 }

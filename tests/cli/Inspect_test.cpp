@@ -49,28 +49,6 @@ std::string FileJson(const std::string& file) {
     return "{\"file\":" + cli::JsonString(file) + ",\"file_bytes\":\"" + HexOf(file) + '"';
 }
 
-// True for well-formed UTF-8, as every JSON reader asks.
-bool IsUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80                   ? 1
-                                   : lead >= 0xC2 && lead < 0xE0 ? 2
-                                   : lead >= 0xE0 && lead < 0xF0 ? 3
-                                   : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                 : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -246,6 +224,28 @@ TEST_F(Inspect, AFileThatCannotBeReadIsNamedAndTheOthersStillInspected) {
 }
 
 #ifndef _WIN32
+// True for well-formed UTF-8, as every JSON reader asks.
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
 // A name holds whatever bytes a POSIX file system lets it: control characters that a terminal
 // would obey, a line break that would forge a line, bytes that are no UTF-8. The report shows
 // them as escapes; the JSON stays valid UTF-8, names the file as the report does, and gives the
