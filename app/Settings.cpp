@@ -18,6 +18,21 @@ Where& Current() {
     return where;
 }
 
+// Whether the store holds anything yet. On Windows Qt creates the program's registry key as soon
+// as it reads from it: a program started and closed with nothing chosen leaves no key behind
+// (the uninstaller leaves HKEY_CURRENT_USER as it found it).
+bool Kept() {
+#ifdef Q_OS_WIN
+    const Where& where = Current();
+    if (where.store == Store::User) {
+        QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+        software.beginGroup(QStringLiteral("konwpl"));
+        return software.childGroups().contains(where.name, Qt::CaseInsensitive);
+    }
+#endif
+    return true;
+}
+
 }  // namespace
 
 void RememberForUser(Edition edition) {
@@ -48,6 +63,9 @@ std::unique_ptr<QSettings> OpenSettings() {
 }
 
 QVariant RememberedValue(const char* key) {
+    if (!Kept()) {
+        return {};
+    }
     const std::unique_ptr<QSettings> settings = OpenSettings();
     return settings ? settings->value(QLatin1String(key)) : QVariant();
 }
