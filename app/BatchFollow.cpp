@@ -8,6 +8,14 @@
 
 namespace konwpl {
 
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
 namespace {
 
 constexpr int kEventsEveryMs = 30;

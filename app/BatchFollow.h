@@ -18,6 +18,15 @@ class Tfrm_Postep;
 
 namespace konwpl {
 
+// Keeps the wait cursor up while a batch (or a folder's plan, conversion or undo) runs.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // Drops the mouse and keyboard input meant for one window, and its close requests, for as long
 // as it lives. At its end it handles, and so drops, whatever input came in meanwhile.
 class InputGuard : public QObject {

@@ -29,7 +29,9 @@
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
 #include "app/ScreenFit.h"
+#include "app/Settings.h"
 #include "app/TextFit.h"
+#include "app/Unit_Katalog.h"
 #include "app/Unit_Podglad.h"
 #include "app/Unit_Postep.h"
 #include "app/about/Unit_about.h"
@@ -147,7 +149,7 @@ QAction* BrowseAction(const QLineEdit* box) {
 
 // The buttons under the encoding strip. Each edition has its own table, in the order of the
 // rows from top to bottom and, within a row, from left to right; one loop builds either.
-enum class Press { Batch, About, Help };
+enum class Press { Batch, About, Help, Folder };
 
 struct Action {
     constexpr Action(TTypDokumentu code) : press(Press::Batch), type(code) {}
@@ -188,6 +190,7 @@ constexpr GridButton kStandardButtons[] = {
     {2, &M::btn_RRK,        "btn_RRK",        "Rej. Rap. Kasowego",  tdRRK,        kUsual},
     {2, &M::btn_Konfig,     "btn_Konfig",     "Konfiguracja",        tdKonfig,     kUsual},
     {2, &M::btn_O,          "btn_O",          "O programie ...",     Press::About, kUsual},
+    {2, &M::btn_Katalog,    "btn_Katalog",    "Cały katalog…",       Press::Folder, kNarrow},
     {3, &M::btn_Generator,  "btn_Generator",  "Generator faktur",    tdGenerator,  kUsual},
     {3, &M::btn_Zam,        "btn_Zam",        "Zamówienia",          tdZam,        kUsual},
     {3, &M::btn_PZ,         "btn_PZ",         "PZ,WZ,MM,PW",         tdRuch,       kUsual},
@@ -304,15 +307,6 @@ std::span<const GridButton> ButtonsOf(Edition edition) {
     return kStandardButtons;
 }
 
-// Keeps the wait cursor up while a batch runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 QMessageBox::Icon IconOf(DialogIcon icon) {
     switch (icon) {
         case DialogIcon::Warning:
@@ -352,6 +346,7 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
     frm_Pomoc = new Tfrm_Pomoc(this);
     frm_Postep = new Tfrm_Postep(this);
     frm_Podglad = new Tfrm_Podglad(this);
+    frm_Katalog = new Tfrm_Katalog(edition, this);
     connect(frm_Podglad, &Tfrm_Podglad::SourceChosen, this, [this](PlCharset charset) {
         for (int index = 0; index < cbb_1->count(); ++index) {
             if (CharsetForSelector(index, charset) == charset) {
@@ -360,7 +355,37 @@ Tfrm_Main::Tfrm_Main(Edition edition, QWidget* parent)
         }
     });
 
+    RestoreSettings();
+    connect(cbb_1, &QComboBox::currentTextChanged, this,
+            [](const QString& name) { Remember(kSourceEncodingKey, name); });
+    connect(cbb_2, &QComboBox::currentTextChanged, this,
+            [](const QString& name) { Remember(kTargetEncodingKey, name); });
+
     PlaceOnScreen(screen()->availableGeometry(), FrameOf(this));
+}
+
+// A folder remembered is shown again only where it is still a folder (a drive taken out since
+// leaves the list at its start); an encoding only by a name the selectors have.
+void Tfrm_Main::RestoreSettings() {
+    const auto folder = [](const char* key) {
+        const QString text = RememberedValue(key).toString();
+        return !text.isEmpty() && QFileInfo(FolderOfText(text)).isDir() ? text : QString();
+    };
+    if (const QString source = folder(kSourceFolderKey); !source.isEmpty()) {
+        edt_1->setText(source);
+        btn_SourceChangeClick();
+    }
+    if (const QString destination = folder(kDestinationFolderKey); !destination.isEmpty()) {
+        edt_2->setText(destination);
+        btn_DestChangeClick();
+    }
+    for (const auto& [selector, key] :
+         {std::pair{cbb_1, kSourceEncodingKey}, std::pair{cbb_2, kTargetEncodingKey}}) {
+        const int entry = selector->findText(RememberedValue(key).toString());
+        if (entry >= 0) {
+            selector->setCurrentIndex(entry);
+        }
+    }
 }
 
 void Tfrm_Main::PlaceOnScreen(const QRect& available, const QMargins& frame) {
@@ -515,12 +540,36 @@ void Tfrm_Main::createButtonGrid() {
             case Press::Help:
                 connect(button, &QPushButton::clicked, this, &Tfrm_Main::btn_PomocClick);
                 break;
+            case Press::Folder:
+                connect(button, &QPushButton::clicked, this, &Tfrm_Main::btn_KatalogClick);
+                break;
         }
         rows[entry.row - 1]->addWidget(button);
     }
     for (QHBoxLayout* row : rows) {
         row->addStretch();
     }
+    if (btn_Katalog == nullptr) {
+        // The export edition's rows have no free cell: the button follows the target encoding,
+        // and the keyboard reaches it there.
+        btn_Katalog = NewButton(pnl_12, "btn_Katalog", QStringLiteral("Cały katalog…"));
+        btn_Katalog->setFont(WindowFont());  // as the grid's buttons, not the strip's lettering
+        btn_Katalog->setPalette(pnl_8->palette());
+        FitToText(btn_Katalog, {kNarrow, kButtonHeight});
+        connect(btn_Katalog, &QPushButton::clicked, this, &Tfrm_Main::btn_KatalogClick);
+        auto* strip = static_cast<QHBoxLayout*>(pnl_12->layout());
+        strip->insertWidget(strip->count() - 1, btn_Katalog);
+        setTabOrder(cbb_2, btn_Katalog);
+    }
+}
+
+QString Tfrm_Main::TypeCaption(Edition edition, TTypDokumentu type) {
+    for (const GridButton& entry : ButtonsOf(edition)) {
+        if (entry.action.press == Press::Batch && entry.action.type == type) {
+            return QString::fromUtf8(entry.caption);
+        }
+    }
+    return {};
 }
 
 // The panels keep their designed heights unless what they hold needs more in this system's
@@ -594,6 +643,7 @@ void Tfrm_Main::RefreshList(QLineEdit* box, QTableView* list, QString& shownFold
         }
         ShowFolder(list, folder);
         shownFolder = folder;
+        Remember(list == lv_1 ? kSourceFolderKey : kDestinationFolderKey, box->text());
     }
     ArrangeLists();
 }
@@ -725,6 +775,14 @@ void Tfrm_Main::lv_1Preview() {
         return;
     }
     frm_Podglad->exec();
+}
+
+// The whole source folder into the destination folder (the same folder: in place), to the
+// encoding chosen in cbb_2, as the plan window shows it.
+void Tfrm_Main::btn_KatalogClick() {
+    if (frm_Katalog->Load(PathOf(lv_1Folder), PathOf(lv_2Folder), Chosen().to)) {
+        frm_Katalog->exec();
+    }
 }
 
 void Tfrm_Main::btn_OClick() {

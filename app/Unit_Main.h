@@ -30,6 +30,7 @@ class Tfrm_Pomoc;
 class Tfrm_about;
 class Tfrm_Podglad;
 class Tfrm_Postep;
+class Tfrm_Katalog;
 class QAction;
 
 namespace konwpl {
@@ -54,6 +55,9 @@ public:
     // size. The window does so on the screen it opens on as it is created.
     void PlaceOnScreen(const QRect& available, const QMargins& frame);
     void SetBatchRunner(BatchRunner runner) { runBatch_ = std::move(runner); }
+    // The caption of the button that converts files of `type` in `edition` ("Adresy",
+    // "Towar.REK"); empty for a type that has no button.
+    static QString TypeCaption(konwpl::Edition edition, konwpl::TTypDokumentu type);
 
     // The folder each list shows, as its text was last applied: the destination of every
     // conversion is the folder lv_2 shows, never a text typed into edt_2 and not yet applied.
@@ -127,6 +131,10 @@ public:
     QPushButton* btn_Copy;
     QPushButton* btn_O;
     QPushButton* btn_Pomoc;
+    // "Cały katalog…": the plan of the whole source folder's conversion. In the standard
+    // edition it stands in the grid's free cell; the export edition's rows are full, and it
+    // stands at the end of the encoding strip.
+    QPushButton* btn_Katalog = nullptr;
 
     // The status line under everything: what the last batch did.
     QScrollArea* scb_Status;
@@ -136,6 +144,7 @@ public:
     Tfrm_Pomoc* frm_Pomoc;
     Tfrm_Postep* frm_Postep;    // the progress window of a long batch
     Tfrm_Podglad* frm_Podglad;  // the preview of a source file
+    Tfrm_Katalog* frm_Katalog;  // the conversion of the whole source folder
     QAction* act_Podglad;       // "Podgląd pliku…": the source list's menu and F3
 
 protected:
@@ -165,6 +174,9 @@ private:
     void btn_OClick();
     void btn_PomocClick();
     void lv_1Preview();
+    void btn_KatalogClick();
+    // The folders and encodings of the last start, where they are remembered and still there.
+    void RestoreSettings();
 
     konwpl::Edition edition_;
     BatchRunner runBatch_;

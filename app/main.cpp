@@ -1,10 +1,11 @@
 // Start-up of konwpl and konwpl-eksport: the same window, the edition chosen when the program is
-// built. Nothing is read at start and nothing is saved at the end: every start begins with the
-// same folders and encodings.
+// built. Each program remembers the user's folders and encodings between starts; the first start
+// begins at the root of the system drive, from MAZovia to CP-852.
 #include <QApplication>
 #include <QTranslator>
 
 #include "app/QtTranslation.h"
+#include "app/Settings.h"
 #include "app/Unit_Main.h"
 
 #ifdef KONWPL_EXPORT_EDITION
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTexts);
     }
 
+    konwpl::RememberForUser(kEdition);
     // The main window creates the About and help windows, hidden, after its own controls.
     Tfrm_Main frm_Main(kEdition);
     frm_Main.show();

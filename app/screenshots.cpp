@@ -1,6 +1,7 @@
 // Draws the program's windows into PNG files, so that their look can be reviewed without a
 // display: both editions' main windows with a folder of sample files listed and the status line
-// after a batch, the help window, the About window, the progress window and the preview. Run
+// after a batch, the help window, the About window, the progress window, the preview, and the
+// window of a whole folder's conversion with its plan and after it. Run
 // offscreen (QT_QPA_PLATFORM=offscreen) by the "screenshots" target; the one argument is the folder
 // for the pictures.
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/Unit_Katalog.h"
 #include "app/Unit_Main.h"
 #include "app/Unit_Podglad.h"
 #include "app/Unit_Postep.h"
@@ -159,6 +161,22 @@ bool SaveMainWindow(konwpl::Edition edition, const QString& samples, const QDir&
         }
         Save(window.frm_Podglad, folder, QStringLiteral("preview.png"));
         window.frm_Podglad->hide();
+        // The sample folder's plan into a new folder, to CP-852, and the same window once the
+        // plan is carried out (into a temporary folder: the samples stay as they are).
+        QTemporaryDir target;
+        const auto path = [](const QString& text) {
+            return std::filesystem::path(text.toStdU16String());
+        };
+        if (!window.frm_Katalog->Load(path(window.SourceFolder()), path(target.path()),
+                                      konwpl::PlCharset::CP852)) {
+            return false;
+        }
+        Save(window.frm_Katalog, folder, QStringLiteral("folder-plan.png"));
+        window.frm_Katalog->btn_Konwertuj->click();
+        // The row's selectors, gone with the choices, leave once the event loop comes round.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Save(window.frm_Katalog, folder, QStringLiteral("folder-done.png"));
+        window.frm_Katalog->hide();
     }
     return saved;
 }

@@ -59,6 +59,77 @@ fs::path NameFromText(std::string_view text) {
     return PathFromUtf8(name);
 }
 
+std::string AmountText(const FileReport& file) {
+    return CountsBytes(file.operation) ? PolishCount(file.records, "bajt", "bajty", "bajtów")
+                                       : PolishCount(file.records, "rekord", "rekordy", "rekordów");
+}
+
+std::string StateText(const MigrationReport& report, bool finished) {
+    if (report.failure) {
+        try {
+            std::rethrow_exception(report.failure);
+        } catch (const std::exception& error) {
+            return "przerwana przez błąd: " + ErrorText(error);
+        } catch (...) {
+            return "przerwana przez błąd";
+        }
+    }
+    if (report.stopped) {
+        return "przerwana przez użytkownika";
+    }
+    return finished ? "zakończona" : "w toku";
+}
+
+class Lines {
+public:
+    void Add(std::string_view key, std::string_view value) {
+        text_.append(key);
+        text_.append(value);
+        text_ += "\r\n";
+    }
+    void Blank() { text_ += "\r\n"; }
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+std::string_view Trimmed(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string ResultText(const FolderEntry& entry, const RowOutcome& row) {
+    switch (row.result) {
+        case RowResult::NotStarted:
+            return "nierozpoczęty: plik zostaje, jak był";
+        case RowResult::Untouched:
+            return "bez zmian";
+        case RowResult::Left:
+            return "pozostawiony, jak był" + (row.note.empty() ? "" : ": " + row.note);
+        case RowResult::Stopped:
+            return "przerwany: plik zostaje, jak był";
+        case RowResult::Failed:
+            return "błąd: " + row.note;
+        case RowResult::Done:
+            break;
+    }
+    if (row.file.outcome == FileOutcome::Copied) {
+        return "skopiowany bez zmian: " + PolishCount(row.file.records, "bajt", "bajty", "bajtów");
+    }
+    std::string text = std::string(kConverted) + ": " + AmountText(row.file);
+    if (row.file.droppedBytes > 0) {
+        text += "; za ostatnim pełnym rekordem pominięto " +
+                PolishCount(row.file.droppedBytes, "bajt", "bajty", "bajtów");
+    }
+    (void)entry;
+    return text;
+}
+
 std::string EditionText(Edition edition) {
     return edition == Edition::Export ? "EKSPORT+UE" : "standardowa";
 }
@@ -107,77 +178,6 @@ std::string LettersText(const FolderEntry& entry) {
             return std::string(EncodingName(verdict.encoding));
     }
 }
-
-std::string AmountText(const FileReport& file) {
-    return CountsBytes(file.operation) ? PolishCount(file.records, "bajt", "bajty", "bajtów")
-                                       : PolishCount(file.records, "rekord", "rekordy", "rekordów");
-}
-
-std::string ResultText(const FolderEntry& entry, const RowOutcome& row) {
-    switch (row.result) {
-        case RowResult::NotStarted:
-            return "nierozpoczęty: plik zostaje, jak był";
-        case RowResult::Untouched:
-            return "bez zmian";
-        case RowResult::Left:
-            return "pozostawiony, jak był" + (row.note.empty() ? "" : ": " + row.note);
-        case RowResult::Stopped:
-            return "przerwany: plik zostaje, jak był";
-        case RowResult::Failed:
-            return "błąd: " + row.note;
-        case RowResult::Done:
-            break;
-    }
-    if (row.file.outcome == FileOutcome::Copied) {
-        return "skopiowany bez zmian: " + PolishCount(row.file.records, "bajt", "bajty", "bajtów");
-    }
-    std::string text = std::string(kConverted) + ": " + AmountText(row.file);
-    if (row.file.droppedBytes > 0) {
-        text += "; za ostatnim pełnym rekordem pominięto " +
-                PolishCount(row.file.droppedBytes, "bajt", "bajty", "bajtów");
-    }
-    (void)entry;
-    return text;
-}
-
-std::string StateText(const MigrationReport& report, bool finished) {
-    if (report.failure) {
-        try {
-            std::rethrow_exception(report.failure);
-        } catch (const std::exception& error) {
-            return "przerwana przez błąd: " + ErrorText(error);
-        } catch (...) {
-            return "przerwana przez błąd";
-        }
-    }
-    if (report.stopped) {
-        return "przerwana przez użytkownika";
-    }
-    return finished ? "zakończona" : "w toku";
-}
-
-class Lines {
-public:
-    void Add(std::string_view key, std::string_view value) {
-        text_.append(key);
-        text_.append(value);
-        text_ += "\r\n";
-    }
-    void Blank() { text_ += "\r\n"; }
-    std::string Take() { return std::move(text_); }
-
-private:
-    std::string text_;
-};
-
-std::string_view Trimmed(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-}  // namespace
 
 std::string PolishCount(std::uint64_t count, std::string_view one, std::string_view few,
                         std::string_view many) {

@@ -19,6 +19,15 @@ namespace konwpl {
 std::string PolishCount(std::uint64_t count, std::string_view one, std::string_view few,
                         std::string_view many);
 
+// How the report, and the window's plan, words a row: its edition ("standardowa",
+// "EKSPORT+UE"), its action ("konwersja", "kopia bez zmian", "pominięcie", "do decyzji") and its
+// letters ("MAZovia", "mieszane: 10 z 20 rekordów w WIN1250, 10 w MAZovia", "brak").
+std::string EditionText(Edition edition);
+std::string ActionText(FolderAction action);
+std::string LettersText(const FolderEntry& entry);
+// What became of a row: "przekonwertowany: 12 rekordów", "pozostawiony, jak był: ...".
+std::string ResultText(const FolderEntry& entry, const RowOutcome& row);
+
 // The name of the report of a conversion begun at `stamp` ("20080624-123005"), the `nth` of
 // that second (from 1): konwpl-raport-20080624-123005.txt, then ...-123005-2.txt.
 std::filesystem::path ReportName(std::string_view stamp, int nth = 1);

@@ -27,6 +27,7 @@
 
 #include "app/MessageBoxes.h"
 #include "app/ScreenFit.h"
+#include "app/Settings.h"
 #include "app/Unit_Main.h"
 #include "app/about/Unit_about.h"
 #include "app/help/Unit_Help.h"
@@ -61,6 +62,7 @@ private slots:
     void buttonRows();
     void keyboardOrder_data();
     void keyboardOrder();
+    void remembersFoldersAndEncodings();
     void typeButtonReachesBatch_data();
     void typeButtonReachesBatch();
     void secondaryWindows_data();
@@ -165,7 +167,8 @@ void Unit_Main_test::buttonRows_data() {
                                       "Operacje bankowe", "Adresy", "Konwersja binarna",
                                       "BEZ KONWERSJI"},
                                      {"Korekty sprzedaży", "Magazyn", "Reklamacje", "KP, KW",
-                                      "Rej. Rap. Kasowego", "Konfiguracja", "O programie ..."},
+                                      "Rej. Rap. Kasowego", "Konfiguracja", "O programie ...",
+                                      "Cały katalog…"},
                                      {"Generator faktur", "Zamówienia", "PZ,WZ,MM,PW", "Banki",
                                       "Przekazy pieniężne", "Remanent", "POMOC"}};
     QTest::newRow("export") << Edition::Export
@@ -187,7 +190,8 @@ void Unit_Main_test::buttonRows() {
     auto window = NewWindow(edition);
 
     std::map<int, std::map<int, QPushButton*>> shown;
-    for (QPushButton* button : window->pnl_8->findChildren<QPushButton*>()) {
+    for (QPushButton* button :
+         window->pnl_8->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         shown[button->y()][button->x()] = button;
     }
     QList<QStringList> captions;
@@ -220,7 +224,12 @@ void Unit_Main_test::keyboardOrder() {
                              window->btn_DestChange, window->btn_1,
                              window->lv_2,           window->cbb_1,
                              window->cbb_2};
-    QList<QPushButton*> grid = window->pnl_8->findChildren<QPushButton*>();
+    // The export edition's rows are full: "Cały katalog…" follows the target encoding there.
+    if (edition == Edition::Export) {
+        expected << window->btn_Katalog;
+    }
+    QList<QPushButton*> grid =
+        window->pnl_8->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
     std::sort(grid.begin(), grid.end(), [](const QPushButton* a, const QPushButton* b) {
         return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
     });
@@ -1031,6 +1040,41 @@ void Unit_Main_test::batchErrorsReachErrorHandler() {
     QCOMPARE(answerer.seen()[0].buttons, QMessageBox::Ok);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(window.isEnabled());
+}
+
+// The folders and encodings of the last start come back; the first start is the program's own
+// start state, and a folder that is gone since leaves its list at the start.
+void Unit_Main_test::remembersFoldersAndEncodings() {
+    QTemporaryDir store;
+    PolishFolder source;
+    PolishFolder destination;
+    RememberInFile(store.filePath(QStringLiteral("konwpl.ini")));
+    const QString root = QDir::toNativeSeparators(QDir::rootPath()).toUpper();
+    {
+        auto window = NewWindow();
+        QCOMPARE(window->SourceFolder(), root);
+        QCOMPARE(window->cbb_1->currentText(), QStringLiteral("MAZovia"));
+        QCOMPARE(window->cbb_2->currentText(), QStringLiteral("CP-852"));
+        Apply(window->edt_1, window->btn_SourceChange, source.path());
+        Apply(window->edt_2, window->btn_DestChange, destination.path());
+        window->cbb_1->setCurrentIndex(2);  // WIN1250
+        window->cbb_2->setCurrentIndex(1);  // MAZovia
+    }
+    {
+        auto window = NewWindow();
+        QCOMPARE(window->edt_1->text(), BoxText(source.path()));
+        QCOMPARE(window->SourceFolder(), BoxText(source.path()));
+        QCOMPARE(window->DestinationFolder(), BoxText(destination.path()));
+        QCOMPARE(window->cbb_1->currentText(), QStringLiteral("WIN1250"));
+        QCOMPARE(window->cbb_2->currentText(), QStringLiteral("MAZovia"));
+    }
+    QVERIFY(source.remove());
+    {
+        auto window = NewWindow();
+        QCOMPARE(window->SourceFolder(), root);
+        QCOMPARE(window->DestinationFolder(), BoxText(destination.path()));
+    }
+    RememberNothing();
 }
 
 QTEST_MAIN(Unit_Main_test)
