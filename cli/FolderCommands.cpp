@@ -106,10 +106,15 @@ std::string Amount(const FileReport& file) {
                   : " records converted");
 }
 
-// Stops the program's output from being lost unnoticed: a failed write is a failure.
-bool OutputFailed(std::ostream& out) {
+// A command's status, unless its output was lost: a failed write to standard output is a
+// failure, told as such.
+int Finished(const char* command, int status, std::ostream& out, std::ostream& err) {
     out.flush();
-    return !out || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!out || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << command << ": cannot write to standard output\n";
+        return kFileFailure;
+    }
+    return status;
 }
 
 }  // namespace
@@ -215,11 +220,7 @@ int RunPlan(const FolderOptions& options, std::ostream& out, std::ostream& err) 
         err << ErrorLine(kCommand, error);
         return kFileFailure;
     }
-    if (OutputFailed(out)) {
-        err << kCommand << ": cannot write to standard output\n";
-        return kFileFailure;
-    }
-    return kAllDone;
+    return Finished(kCommand, kAllDone, out, err);
 }
 
 int RunMigrate(const FolderOptions& options, std::ostream& out, std::ostream& err) {
@@ -278,11 +279,7 @@ int RunMigrate(const FolderOptions& options, std::ostream& out, std::ostream& er
         err << ErrorLine(kCommand, error);
         status = kFileFailure;
     }
-    if (OutputFailed(out)) {
-        err << kCommand << ": cannot write to standard output\n";
-        return kFileFailure;
-    }
-    return status;
+    return Finished(kCommand, status, out, err);
 }
 
 int RunRestore(const FolderOptions& options, std::ostream& out, std::ostream& err) {
@@ -315,11 +312,7 @@ int RunRestore(const FolderOptions& options, std::ostream& out, std::ostream& er
         err << ErrorLine(kCommand, error);
         status = kFileFailure;
     }
-    if (OutputFailed(out)) {
-        err << kCommand << ": cannot write to standard output\n";
-        return kFileFailure;
-    }
-    return status;
+    return Finished(kCommand, status, out, err);
 }
 
 }  // namespace konwpl::cli
